@@ -1,0 +1,23 @@
+// Outside text is encoded where it leaves the firmware, by the one function for its destination.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qm7 {
+
+// For element content and for quoted attribute values.
+std::string htmlEscape(std::string_view text);
+
+// For the inside of a script's string literal, with either kind of quote. The result holds no
+// markup character, so it is as safe in an event attribute as in a script element.
+std::string scriptEscape(std::string_view text);
+
+// Percent-encodes all but letters, digits, "-._~" and the characters of `keep`.
+std::string urlEncode(std::string_view text, std::string_view keep = {});
+
+// One word of a pppd options or secrets file: as it is when it needs no quoting. The caller has
+// refused control characters.
+std::string pppdWord(std::string_view text);
+
+}  // namespace qm7
