@@ -1,0 +1,21 @@
+// Where the security service lives. A deployment puts its own names here.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace qm7 {
+
+// Defaults of url_filter_host and subscription_id.
+inline constexpr std::string_view defaultRatingHost = "rating.brisvane.example";
+inline constexpr std::string_view defaultSubscriptionId = "QM7";
+
+// The service and its partners: a PC must reach them whatever its policy blocks.
+inline constexpr std::array<std::string_view, 11> serviceHosts = {
+    "brisvane.example",           "www.brisvane.example",     defaultRatingHost,
+    "dashboard.brisvane.example", "account.brisvane.example", "update.brisvane.example",
+    "download.brisvane.example",  "scan.brisvane.example",    "support.brisvane.example",
+    "www.kestrin.example",        "support.kestrin.example",
+};
+
+}  // namespace qm7

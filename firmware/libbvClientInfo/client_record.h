@@ -1,0 +1,139 @@
+// What the parental controls know about one PC, as it lies in shared memory. Times are seconds
+// since 1970.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "base/address.h"
+#include "base/endian.h"
+#include "base/text.h"
+
+namespace qm7 {
+
+// A text of the security agents: padded with zeros, and without a terminator when it fills the
+// slot.
+template <size_t N>
+class PaddedText {
+public:
+    constexpr PaddedText& operator=(std::string_view text) {
+        chars_ = {};
+        std::ranges::copy(text.substr(0, N), chars_.begin());
+        return *this;
+    }
+    constexpr std::string_view view() const {
+        return {chars_.begin(), std::ranges::find(chars_, '\0')};
+    }
+
+private:
+    std::array<char, N> chars_;
+};
+
+struct ClientIdentity {
+    Ipv4 ip;  // Zero while unknown.
+    Mac mac;  // The record's key.
+    Text<32> hostName;
+    Padding<2> padding;
+};
+static_assert(sizeof(ClientIdentity) == 44);
+
+enum class AvStatus : uint16_t { Pending, WindowsNoAv, Unix, OutdatedAv, CurrentAv };
+inline constexpr std::array<std::string_view, 5> MsgStatus = {"Pending", "Windows no AV", "Unix",
+                                                              "Outdated AV", "Current AV"};
+
+// The anti-virus state, as discovery found it.
+struct ClientAV {
+    Be<AvStatus> status;
+    Padding<2> padding1;
+    Be<int32_t> agentType;  // agentTypeByte, widened with its sign.
+    Be32 patternVersion;
+    Padding<8> reserved1;
+    Be32 programVersion;
+    Padding<8> reserved2;
+    uint8_t agentTypeByte;
+    Padding<3> padding2;
+    PaddedText<16> agentString;
+    uint8_t agentByte;
+    Padding<3> padding3;
+    Padding<4> reserved3;
+    Be32 agentAnswered;
+};
+static_assert(sizeof(ClientAV) == 64 && offsetof(ClientAV, agentString) == 36);
+
+// The keys of ClientVA::lists, in their order.
+inline constexpr std::array<std::string_view, 6> MsgVA = {"M", "T", "S", "N", "AS", "AP"};
+
+// The last security scan that the PC's agent reported.
+struct ClientVA {
+    Be32 msPatchCount, trojanCount, netShareCount, avSoftCount, spywareCount;
+    Be32 scanDate;
+    std::array<Text<512>, MsgVA.size()> lists;  // Each "identifier:name;identifier:name;".
+};
+static_assert(sizeof(ClientVA) == 3096);
+
+struct ClientTimes {
+    Be32 avStored, vaStored;  // Stamped by bvci_SetAV and bvci_SetVA.
+    Be32 patternPushed;
+    Be32 lastRedirect;  // To the anti-virus dashboard.
+    Be32 firstSeen;
+    Be32 dashboardVisited;  // A flag.
+    Be32 redirectCount;
+};
+static_assert(sizeof(ClientTimes) == 28);
+
+// The exception flags: the only part of a record that outlives a restart.
+struct ClientExp {
+    uint8_t filter, report;
+    Padding<2> padding;
+};
+
+enum class SessionMode : int16_t { IdleTimeout, ValidTime, NoLimit };
+
+// Who is logged on from the PC, and the parent's override.
+struct ClientParental {
+    Text<34> userName;  // Empty: nobody.
+    Be<int16_t> userIndex;
+    Be32 lastActivity, logonTime;
+    Be<SessionMode> mode;
+    Padding<2> padding1;
+    Be32 validTime;  // Seconds. 0 lifts the limit of a ValidTime session and of an override alike.
+    Be<int16_t> superuserOverride;
+    Padding<2> padding2;
+    Be32 overrideEnd;
+};
+static_assert(sizeof(ClientParental) == 60);
+
+// Addresses of the neighbouring links in a circular list. Only the table reads them.
+struct ClientLink {
+    Be32 next, prev;
+};
+
+struct ClientInfo {
+    ClientIdentity identity;
+    ClientAV av;
+    ClientVA va;
+    ClientTimes times;
+    ClientExp exp;
+    ClientParental parental;
+    ClientLink allLink, bucketLink;
+};
+static_assert(sizeof(ClientInfo) == 3312);
+static_assert(offsetof(ClientInfo, times) == 3204 && offsetof(ClientInfo, parental) == 3236);
+
+// The newest versions that the update service offers; zero until its checker has run.
+struct UPInfo {
+    Be32 checkerWord;  // The checker's own; only passed on.
+    Be32 patternVersion;
+    Padding<8> unread1;
+    Be32 programVersion;
+    Padding<8> unread2;
+
+    bool outdates(const ClientAV& av) const {
+        return av.patternVersion < patternVersion || av.programVersion < programVersion;
+    }
+};
+static_assert(sizeof(UPInfo) == 28);
+
+}  // namespace qm7
