@@ -62,3 +62,12 @@ function(qm7_unit_tests name)
     add_test(NAME ${name} COMMAND ${name}_tests --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
 endfunction()
+
+# qm7_board_tool(NAME FILE... [LINKS ...])
+# A program that exists only on the virtual router, where it is /bin/NAME: a stand-in or a test's aid.
+function(qm7_board_tool name)
+    cmake_parse_arguments(arg "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${arg_UNPARSED_ARGUMENTS} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE base ${arg_LINKS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QM7_IMAGE_DIR}/sbin)
+endfunction()

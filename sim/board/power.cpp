@@ -1,0 +1,171 @@
+#include "power.h"
+
+#include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/file.h"
+#include "base/signals.h"
+#include "base/strings.h"
+#include "clock.h"
+#include "flash.h"
+#include "platform/sim/board_files.h"
+#include "port_forward.h"
+#include "report.h"
+#include "supervisor.h"
+
+namespace qm7::sim {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto glance = 10ms;
+
+constexpr char namespaceAdvice[] = R"(
+The virtual router needs unprivileged user namespaces. Allow them with whichever applies:
+  sudo sysctl kernel.unprivileged_userns_clone=1                (Debian)
+  sudo sysctl kernel.apparmor_restrict_unprivileged_userns=0    (Ubuntu)
+  sudo sysctl user.max_user_namespaces=10000
+In a container, start the container with --privileged.)";
+
+void becomeRootOfNewNamespaces() {
+    const std::string user = format("0 %u 1", geteuid()), group = format("0 %u 1", getegid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0 ||
+        !overwriteFile("/proc/self/setgroups", "deny") ||
+        !overwriteFile("/proc/self/uid_map", user) || !overwriteFile("/proc/self/gid_map", group)) {
+        fail(concat("cannot create a user namespace: ", std::strerror(errno), namespaceAdvice));
+    }
+}
+
+void createLiveFolder(const State& state, int speed, uint16_t port) {
+    remove_all(state.liveFolder());
+    create_directories(state.live(simwire::kernelFolder) / "proc");
+    startClock(state, speed);
+    for (const char* fifo : {simwire::powerCutFile, dhcpStartedFile}) {
+        require(mkfifo(state.live(fifo).c_str(), secretFile) == 0, "create a FIFO");
+    }
+    for (const char* log : {consoleFile, switchLogFile}) {
+        require(overwriteFile(state.kept(log), ""), "create a log");
+    }
+    publishFile(state.live(portFile), format("%u\n", port));
+}
+
+void writeToConsole(const State& state) {
+    const Fd nothing = openFile("/dev/null", O_RDONLY);
+    const Fd console = openFile(state.kept(consoleFile), O_WRONLY | O_APPEND);
+    dup2(nothing.get(), STDIN_FILENO);
+    dup2(console.get(), STDOUT_FILENO);
+    dup2(console.get(), STDERR_FILENO);
+}
+
+// A daemon may have no console, so the sanitizers write their reports to files.
+void printSanitizerReports(const State& state) {
+    for (const auto& entry : std::filesystem::directory_iterator(state.liveFolder())) {
+        if (entry.path().stem() == "sanitizer") {
+            std::fputs(readFile(entry.path()).value_or("").c_str(), stdout);
+        }
+    }
+}
+
+// Whether the power was cut; otherwise the supervisor has failed.
+bool waitForPowerCut(const Fd& powerCut) {
+    for (;;) {
+        pollfd events[] = {{powerCut.get(), POLLIN, 0}, {signalFd(), POLLIN, 0}};
+        poll(events, std::size(events), -1);
+        if (events[0].revents || takeSignal(SIGTERM)) return true;
+        if (takeSignal(SIGCHLD)) return false;
+    }
+}
+
+// The one process of a board that stays in the host's pid namespace, and so can clear up after the
+// others. It is ready when the console has begun.
+[[noreturn]] void supplyPower(const State& state, const PowerOptions& options,
+                              const ReportReady& ready) {
+    setsid();
+    umask(022);
+    watchSignals({SIGTERM, SIGCHLD});
+    if (!takePost(state.openLockFile(), Post::Power)) {
+        fail(concat("the board in ", state.folder().native(), " is already on"));
+    }
+    Fd listener = listenOnHost(options.port);
+    fitFlash(state, options.flashParts);
+    becomeRootOfNewNamespaces();
+    if (!options.detach) prctl(PR_SET_PDEATHSIG, SIGTERM);
+    createLiveFolder(state, options.speed, portOf(listener));
+    const Fd powerCut = openFile(state.live(simwire::powerCutFile), O_RDWR);
+    writeToConsole(state);
+    ready();
+
+    const pid_t supervisor = forkChild();
+    if (supervisor == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        superviseBoard(state, std::move(listener), options.startDaemons);
+    }
+    listener.reset();
+    const bool wasCut = waitForPowerCut(powerCut);
+    kill(supervisor, SIGKILL);
+    waitForChild(supervisor);
+
+    printSanitizerReports(state);
+    remove_all(state.liveFolder());
+    std::puts("board: power off");
+    _exit(wasCut ? EXIT_SUCCESS : EXIT_FAILURE);
+}
+
+void printWelcome(const State& state) {
+    std::printf("\nThe router is at %s (factory login: admin, with no password)\n\n",
+                managementUrl(state).c_str());
+}
+
+void copyNewText(const Fd& console, FILE* output) {
+    char text[4096];
+    for (ssize_t count; (count = readSome(console.get(), text)) > 0;) {
+        std::fwrite(text, 1, count, output);
+    }
+}
+
+int attend(const State& state, pid_t power, bool detach) {
+    const Fd console = openFile(state.kept(consoleFile), O_RDONLY);
+    bool hasBooted = false;
+    int status = 0;
+    while (waitpid(power, &status, WNOHANG) == 0) {
+        if (takeSignal(SIGINT) || takeSignal(SIGTERM) || takeSignal(SIGHUP)) kill(power, SIGTERM);
+        if (!detach) copyNewText(console, stdout);
+        if (!hasBooted && exists(state.live(bootsFile))) {
+            hasBooted = true;
+            printWelcome(state);
+            if (detach) return EXIT_SUCCESS;
+        }
+        (void)waitFor(signalFd(), POLLIN, hasBooted ? 5 * glance : glance);
+        (void)takeSignal(SIGCHLD);
+    }
+    copyNewText(console, detach ? stderr : stdout);
+    return status == 0 && !detach ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+}  // namespace
+
+int powerOn(const State& state, const PowerOptions& options) {
+    // The board may outlive its caller, and must not keep the caller's pipes open.
+    closefrom(STDERR_FILENO + 1);
+    create_directories(state.folder());
+    watchSignals({SIGINT, SIGTERM, SIGHUP, SIGCHLD});
+    const auto [power, hasStarted] = startChild(
+        forkChild, [&](const ReportReady& ready) { supplyPower(state, options, ready); });
+    return hasStarted ? attend(state, power, options.detach) : waitForChild(power);
+}
+
+void powerOff(const State& state) {
+    const auto power = state.holderOf(Post::Power);
+    if (!power) return;
+    require(kill(*power, SIGTERM) == 0 || errno == ESRCH, "cut the power");
+    while (state.holderOf(Post::Power) == power) poll(nullptr, 0, glance.count());
+}
+
+}  // namespace qm7::sim

@@ -1,0 +1,126 @@
+// The web server of the simulated internet. Returns once it listens on port 80 and serves on in the
+// background, printing "PEER METHOD HOST TARGET" for each request.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "base/fd.h"
+#include "base/strings.h"
+#include "sites.h"
+
+namespace qm7::sim {
+namespace {
+
+constexpr uint16_t httpPort = 80;
+constexpr std::string_view endOfHead = "\r\n\r\n";
+
+std::string headerValue(std::string_view head, std::string_view name) {
+    for (const std::string_view line : splitLines(head)) {
+        const size_t colon = line.find(':');
+        if (colon != line.npos && equalsNoCase(line.substr(0, colon), name)) {
+            return toLower(trim(line.substr(colon + 1)));
+        }
+    }
+    return {};
+}
+
+bool keepsAlive(const Request& request) {
+    const std::string wish = headerValue(request.head, "Connection");
+    return contains(request.head, " HTTP/1.1\r\n") ? wish != "close" : wish == "keep-alive";
+}
+
+class Connection {
+public:
+    Connection(Fd socket, Ipv4 peer) : socket_(std::move(socket)), peer_(peer) {}
+
+    void operator()() {
+        while (const auto request = nextRequest()) {
+            std::printf("%s %s %s %s\n", peer_.str().c_str(), request->method.c_str(),
+                        request->host.c_str(), request->target.c_str());
+            if (!send(*request, answer(*request)) || !keepsAlive(*request)) return;
+        }
+    }
+
+private:
+    bool receiveMore() {
+        char buffer[1 << 16];
+        const ssize_t count = readSome(socket_.get(), buffer);
+        if (count > 0) received_.append(buffer, count);
+        return count > 0;
+    }
+
+    std::optional<std::string> take(size_t count) {
+        while (received_.size() < count) {
+            if (!receiveMore()) return std::nullopt;
+        }
+        std::string taken = received_.substr(0, count);
+        received_.erase(0, count);
+        return taken;
+    }
+
+    std::optional<Request> nextRequest() {
+        while (!contains(received_, endOfHead)) {
+            if (!receiveMore()) return std::nullopt;
+        }
+        const std::string head = *take(received_.find(endOfHead) + endOfHead.size());
+        const auto words = splitWords(splitLines(head).front());
+        auto body = take(parseNumber<size_t>(headerValue(head, "Content-Length")).value_or(0));
+        if (words.size() < 2 || !body) return std::nullopt;
+        const std::string host = headerValue(head, "Host");
+        return Request{.peer = peer_,
+                       .method = std::string(words[0]),
+                       .target = std::string(words[1]),
+                       .host = host.substr(0, host.find(':')),
+                       .head = head,
+                       .body = std::move(*body)};
+    }
+
+    bool send(const Request& request, const Response& response) {
+        std::string message = format(
+            "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: %s\r\n\r\n",
+            response.status.c_str(), response.contentType.c_str(), response.body.size(),
+            keepsAlive(request) ? "keep-alive" : "close");
+        if (request.method != "HEAD") message += response.body;
+        return sendAll(socket_.get(), message);
+    }
+
+    Fd socket_;
+    Ipv4 peer_;
+    std::string received_;
+};
+
+Fd listenOn(uint16_t port) {
+    Fd listener(socket(AF_INET, SOCK_STREAM, 0));
+    const int on = 1;
+    setsockopt(listener.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    const sockaddr_in address = Ipv4{}.socketAddress(port);
+    if (bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener.get(), SOMAXCONN) != 0) {
+        return {};
+    }
+    return listener;
+}
+
+}  // namespace
+}  // namespace qm7::sim
+
+int main() {
+    using namespace qm7;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const Fd listener = sim::listenOn(sim::httpPort);
+    if (!listener || daemon(1, 1) != 0) {
+        std::perror("qm7internet");
+        return EXIT_FAILURE;
+    }
+    for (;;) {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (Fd socket{accept(listener.get(), reinterpret_cast<sockaddr*>(&peer), &size)}) {
+            std::thread(sim::Connection(std::move(socket), Ipv4::from(peer.sin_addr))).detach();
+        }
+    }
+}

@@ -1,0 +1,45 @@
+// Preloaded into the router's programs: puts each command that the firmware runs on the console,
+// and makes sanitizer reports land in /.board whatever a program's environment and streams are.
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char firmwareFolder[] = "/.image/bin/";
+
+bool isFirmware() {
+    char start[sizeof firmwareFolder] = {};
+    return readlink("/proc/self/exe", start, sizeof start - 1) > 0 &&
+           std::strcmp(start, firmwareFolder) == 0;
+}
+
+// The stream holds the line back until it is closed, so other output cannot cut into it.
+void logCommand(char* const* words) {
+    FILE* console = std::fopen("/dev/console", "a");
+    if (!console) return;
+    std::fputc('+', console);
+    for (; *words; ++words) std::fprintf(console, " %s", *words);
+    std::fputc('\n', console);
+    std::fclose(console);
+}
+
+}  // namespace
+
+extern "C" {
+
+int execve(const char* path, char* const* words, char* const* environment) noexcept {
+    if (isFirmware()) logCommand(words);
+    return static_cast<int>(syscall(SYS_execve, path, words, environment));
+}
+
+const char* __asan_default_options() {
+    return "verify_asan_link_order=0:log_path=/.board/sanitizer";
+}
+
+const char* __ubsan_default_options() {
+    return "print_stacktrace=1:log_path=/.board/sanitizer";
+}
+}
