@@ -20,6 +20,10 @@ inline constexpr char kernelFolder[] = "/.board/kernel";
 // Kernel memory; the file's first byte has the address kernelMemoryStart.
 inline constexpr char kernelMemoryFile[] = "/.board/kernel/memory";
 inline constexpr uint32_t kernelMemoryStart = 0x80000000;
+// Exists while "ath0" does, with a file for each setting; "stations" has lines of "TIME MAC".
+inline constexpr char accessPointFolder[] = "/.board/radio/ath0";
+// While it exists the radio is dead. Loading the driver again removes it.
+inline constexpr char radioDeadFile[] = "/.board/radio/dead";
 // A FIFO. One byte written to it makes the board lose power at once.
 inline constexpr char powerCutFile[] = "/.board/power-cut";
 
