@@ -68,20 +68,20 @@ public:
         }
     }
 
-    void hurryDhcpClients() const {
-        for (const Pc& pc : pcs_) {
-            if (!exists(leaseFile(state_, pc.machine))) kill(pc.dhcpClient, SIGUSR1);
+    void hurryDhcpClients() {
+        for (Pc& pc : pcs_) {
+            if (!exists(leaseFile(state_, pc.machine))) replug(pc);
         }
     }
 
 private:
     struct Pc {
         Machine machine;
-        const char* wantedAddress;  // So that the two do not race for the first of the pool.
+        const char* wantedAddress;  // Granted when the pool has it, as the factory pool does.
         pid_t dhcpClient = 0;
     };
 
-    // A restart drops the LAN links, and the PCs ask for their addresses anew.
+    // As when its link drops and returns: the PC forgets its address and asks for one at once.
     void replug(Pc& pc) {
         if (pc.dhcpClient) kill(pc.dhcpClient, SIGKILL);
         remove(leaseFile(state_, pc.machine));
