@@ -29,20 +29,24 @@ struct aclRuleRecord {
         Addresses source, destination;
         Padding<4> padding;
         uint8_t type, typeMask, code, codeMask;
+        Padding<20> rest;
     };
     struct UdpMatch {
         Addresses source, destination;
         Padding<16> padding;
         RulePorts sourcePorts, destinationPorts;
+        Padding<4> rest;
     };
     struct TcpMatch {
         Addresses source, destination;
         Padding<18> padding;
         RulePorts sourcePorts, destinationPorts;
+        Padding<2> rest;
     };
     struct MacMatch {
         Padding<12> padding;
         Mac source, sourceMask;
+        Padding<20> rest;
     };
 
     union {
