@@ -1,0 +1,86 @@
+#include "webs/http/decode.h"
+
+#include <cstdio>
+
+#include "base/strings.h"
+
+namespace qm7 {
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+// Where the "/" before the segment that ends at `end` stands.
+size_t slashBefore(const std::string& path, size_t end) {
+    return end == 0 ? npos : path.rfind('/', end - 1);
+}
+
+}  // namespace
+
+std::string strdecode(std::string_view text) {
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            c = ' ';
+        } else if (c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) &&
+                   isHexDigit(text[i + 2])) {
+            c = static_cast<char>(hexit(text[i + 1]) << 4 | hexit(text[i + 2]));
+            i += 2;
+        }
+        if (c == '\0') break;
+        decoded += c;
+    }
+    return decoded;
+}
+
+std::string b64_decode(std::string_view text, size_t limit) {
+    constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string decoded;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    for (char c : text) {
+        if (decoded.size() == limit) break;
+        const size_t digit = alphabet.find(c);
+        if (digit == npos) continue;
+        bits = bits << 6 | digit;
+        bitCount += 6;
+        if (bitCount >= 8) {
+            bitCount -= 8;
+            decoded += static_cast<char>(bits >> bitCount);
+        }
+    }
+    return decoded;
+}
+
+std::string de_dotdot(std::string path) {
+    constexpr std::string_view parent = "/..";
+    for (size_t at; (at = path.find("/../")) != npos;) {
+        const size_t segment = slashBefore(path, at);
+        if (segment == npos) break;
+        path.erase(segment, at + parent.size() - segment);
+    }
+    while (path.ends_with(parent)) {
+        const size_t segment = slashBefore(path, path.size() - parent.size());
+        if (segment == npos) break;
+        path.erase(segment);
+    }
+    return path;
+}
+
+std::vector<FormPair> decodeForm(std::string_view text, size_t limit) {
+    std::vector<FormPair> pairs;
+    for (std::string_view pair : split(text, '&')) {
+        if (pairs.size() == limit) break;
+        const size_t equals = pair.find('=');
+        if (equals != npos) {
+            pairs.push_back(
+                {std::string(pair.substr(0, equals)), strdecode(pair.substr(equals + 1))});
+        } else if (!pair.empty()) {
+            std::puts("HTTP: key pair error!");
+        }
+    }
+    return pairs;
+}
+
+}  // namespace qm7

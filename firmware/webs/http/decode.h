@@ -1,0 +1,28 @@
+// Undoing the encodings in which paths, forms and credentials travel.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm7 {
+
+// "%XX" becomes its byte and "+" a space; any other "%" stays. A decoded NUL ends the text.
+std::string strdecode(std::string_view text);
+
+// At most `limit` bytes. Characters outside the base64 alphabet are skipped.
+std::string b64_decode(std::string_view text, size_t limit);
+
+// Folds "segment/.." wherever a "/" precedes the segment: "a/b/../c" is "a/c", "a/../c" stays.
+std::string de_dotdot(std::string path);
+
+struct FormPair {
+    std::string name;   // As sent.
+    std::string value;  // Decoded.
+};
+
+// The first `limit` pairs of "a=1&b=2". A pair without "=" is reported and skipped.
+std::vector<FormPair> decodeForm(std::string_view text, size_t limit);
+
+}  // namespace qm7

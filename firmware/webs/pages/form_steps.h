@@ -1,0 +1,83 @@
+// The steps that form handlers share. A step that returns "stop" has answered the request, with a
+// reply page that leads back to the form's own page.
+//
+//     void example_post(WebVar& request) {
+//         if (refusedOrLanguageChanged(request)) return;
+//         AutoSave(request);
+//         if (!isValid()) return sendMessage(request, Msg::InvalidAddress);
+//         storeInRecord();
+//         saveAndConfirm(request);
+//     }
+#pragma once
+
+#include <initializer_list>
+
+#include "webs/http/request.h"
+#include "webs/lang/messages.h"
+
+namespace qm7 {
+
+// True (stop) for the user account.
+[[nodiscard]] bool IsUserLevel(WebVar& request);
+// The same inside the wizard's window.
+[[nodiscard]] bool IsUserLevel_Wizard(WebVar& request);
+
+// True (stop) when the post came from the language selector: saves the language and restarts.
+bool changeLanguage(WebVar& request);
+
+// True (stop) when one of the two steps above has answered.
+[[nodiscard]] bool refusedOrLanguageChanged(WebVar& request);
+
+// True (stop) when a posted password is too long for its field. Call it before AutoSave.
+[[nodiscard]] bool refusedLongPassword(WebVar& request);
+
+// Stores the posted values through the variables of the form's page (template/auto_save.h).
+void AutoSave(const WebVar& request);
+
+// Answers with the queued messages.
+void sendBack(WebVar& request);
+// Answers with the queued messages and this one.
+void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgument> arguments = {});
+
+// Writes the record to flash. False (stop) when that failed and the owner has been told.
+[[nodiscard]] bool saveRecord(WebVar& request);
+// saveRecord, then "Settings Saved".
+void saveAndConfirm(WebVar& request);
+// saveRecord, then the count-down and the restart.
+void saveAndRestart(WebVar& request);
+
+// The buttons that forms submit, in the order in which they are looked for.
+enum class PostCommand {
+    Add,
+    AddUser,
+    Edit,
+    Remove,
+    Update,
+    Del,
+    Release,
+    Renew,
+    SendNow,
+    Apply,
+    Generate,
+    Priority,
+    Connect,
+    Disconnect,
+    Clear,
+    Set,
+    Clone,
+    AddPermit,
+    DelPermit,
+    AddBlock,
+    DelBlock,
+    PptpConnect,
+    PptpDisconnect,
+    L2tpConnect,
+    L2tpDisconnect,
+    BpaLogin,
+    BpaLogout,
+    None
+};
+
+PostCommand GetPostCommand(const WebVar& request);
+
+}  // namespace qm7
