@@ -1,0 +1,1 @@
+"""Builds the management interface from its sources: pages, texts, styles, scripts, images."""

@@ -1,0 +1,16 @@
+const lastOctet = address => address.split(".")[3];
+
+manageList({
+    editField: "edit_row",
+    deleteField: "del_row",
+    restarts: true,
+    capacity: 2,
+    used: dDat.length,
+    load(shown) {
+        const reservation = parseRow(dDat[shown], "ip mac");
+        setValues({dhcpsvr: 1, static_ip4: lastOctet(reservation.ip)});
+        setMac(reservation.mac);
+    },
+    clear: () => setMac(""),
+});
+offerClients(client => setValues({static_ip4: lastOctet(client.ip)}));

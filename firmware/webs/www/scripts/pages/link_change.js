@@ -1,0 +1,1 @@
+countDown(() => document.forms[0].submit());

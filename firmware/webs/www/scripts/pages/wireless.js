@@ -1,0 +1,2 @@
+followAutomaticChannel();
+startSecurity("wep_key_len", "wep_key_type");

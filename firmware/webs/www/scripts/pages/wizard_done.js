@@ -1,0 +1,19 @@
+translatePage();
+const onward = byId("onward");
+
+function finish() {
+    if (!opener) return location.replace(onward.href);
+    opener.location = onward.href;
+    close();
+}
+
+// Only as the answer to the last step: looking at this page must not restart the router.
+if (location.pathname.endsWith("wizard7.cgi")) {
+    setTimeout(() => fetch("reboot_wizard.cgi", {method: "POST", body: "", keepalive: true}).catch(() => {}), 1000);
+}
+onward.onclick = event => {
+    event.preventDefault();
+    finish();
+};
+offerLinkOnceBack(8000);
+countDown(finish);

@@ -1,0 +1,1 @@
+startSecurity("wep_key_len");

@@ -1,0 +1,32 @@
+// Questions before a step that cannot be undone, and the notice that the router is working.
+
+function create(name, properties, ...children) {
+    const element = Object.assign(document.createElement(name), properties);
+    element.append(...children);
+    return element;
+}
+
+function showDialog(className, message, control) {
+    const dialog = create("dialog", {className, ariaLabel: message}, create("p", {}, message), control);
+    dialog.onclose = () => dialog.remove();
+    document.body.append(dialog);
+    dialog.showModal();
+    return dialog;
+}
+
+// Cancel comes first and so has the focus: Enter pressed twice does no harm.
+function ask(key, proceed, ...values) {
+    const cancel = create("button", {onclick: () => dialog.close()}, text("button.cancel"));
+    const agree = create("button", {className: "primary"}, text("button.continue"));
+    agree.onclick = () => {
+        dialog.close();
+        proceed();
+    };
+    const dialog = showDialog("question", text(key, ...values), create("div", {className: "actions"}, cancel, agree));
+}
+
+function busy(key) {
+    const dialog = showDialog("busy", text(key), create("progress"));
+    // The Back button may bring the page back as it was left.
+    addEventListener("pagehide", () => dialog.close());
+}

@@ -1,0 +1,134 @@
+// What every form does: labels its controls, hides what does not apply, checks, asks, and posts.
+
+const field = name => document.querySelector(`main [name=${name}]`);
+const controlsOf = root => all("input:not([type=hidden]), select", root);
+
+// The value that a control or radio group would post.
+function valueOf(name) {
+    return all(`main [name=${name}]`).find(input => input.checked || !/radio|checkbox/.test(input.type))?.value;
+}
+
+function setValues(values) {
+    for (const [name, value] of Object.entries(values)) {
+        for (const input of all(`main [name=${name}]`)) {
+            if (input.type === "radio") input.checked = input.value === String(value);
+            else input.value = value;
+        }
+    }
+    showWhatApplies();
+}
+
+function setMac(address) {
+    const octets = address.match(/\p{AHex}{2}/gu) ?? [];
+    macBoxes().forEach((box, n) => { box.value = octets[n] ?? ""; });
+}
+
+function showWhatApplies() {
+    for (const group of all("[data-when]")) {
+        const [name, values] = group.dataset.when.split("=");
+        group.hidden = group.disabled = !values.split(",").includes(valueOf(name));
+    }
+}
+
+// Runs `prepare` now, and again whenever Cancel has put the form's values back.
+function nowAndOnCancel(prepare) {
+    prepare();
+    addEventListener("reset", () => setTimeout(prepare));
+}
+
+function tieLabel(row, number) {
+    const label = row.firstChild;
+    const controls = controlsOf(row);
+    const hint = row.querySelector("small");
+    label.id = `label${number}`;
+    if (hint) hint.id = `hint${number}`;
+    if (controls.length > 1) {
+        row.setAttribute("role", "group");
+        row.setAttribute("aria-labelledby", label.id);
+    }
+    const unlabelled = controls.filter(control => !control.closest("label"));
+    for (const control of unlabelled) control.setAttribute("aria-labelledby", label.id);
+    for (const control of controls) control.setAttribute("aria-describedby", `error${number} hint${number}`);
+    if (unlabelled.length) label.htmlFor = unlabelled[0].id ||= `control${number}`;
+    row.querySelector(".controls").after(create("small", {className: "error", id: `error${number}`, hidden: true}));
+}
+
+function showProblem(row, culprit, problem) {
+    for (const control of controlsOf(row)) control.ariaInvalid = control === culprit ? "true" : null;
+    Object.assign(row.querySelector(".error"), {textContent: problem ?? "", hidden: !problem});
+}
+
+// Returns the first control of the row that has a problem.
+function checkRow(row) {
+    const culprit = controlsOf(row).find(problemOf);
+    showProblem(row, culprit, culprit && problemOf(culprit));
+    return culprit;
+}
+
+function clearProblems() {
+    for (const row of all(".field")) showProblem(row);
+}
+
+// Posts without checks: for a deletion, a page turn or a change of language.
+function post(form, values = {}) {
+    for (const [name, value] of Object.entries(values)) form.elements[name].value = value;
+    busy("common.working");
+    form.submit();
+}
+
+function guardForm(form) {
+    let confirmed = false;
+    form.noValidate = true;
+    form.addEventListener("submit", event => {
+        const culprit = all(".field", form).map(checkRow).find(Boolean);
+        const question = event.submitter?.dataset.confirm ?? form.dataset.confirm;
+        if (culprit) {
+            event.preventDefault();
+            culprit.focus();
+        } else if (question && !confirmed) {
+            event.preventDefault();
+            ask(question, () => {
+                confirmed = true;
+                form.requestSubmit(event.submitter);
+                confirmed = false;
+            });
+        } else if (form.dataset.busy) {
+            busy(form.dataset.busy);
+        } else {
+            busy("common.working");
+        }
+    });
+}
+
+// Typing into a placeholder replaces it: a part of it must never be stored as the secret.
+function guardPlaceholder(input) {
+    input.addEventListener("beforeinput", () => isUntouched(input) && input.select());
+}
+
+// A whole MAC address can be typed or pasted into the first box.
+function chainMacBoxes() {
+    macBoxes().forEach((box, n, boxes) => {
+        box.oninput = () => box.value.length === 2 && boxes[n + 1] && (boxes[n + 1].focus(), boxes[n + 1].select());
+        box.onbeforeinput = event => !/^[:-]$/.test(event.data);
+        box.onpaste = event => {
+            const pasted = event.clipboardData.getData("text").trim();
+            if (pasted.length <= 2) return;
+            event.preventDefault();
+            setMac(pasted);
+        };
+    });
+}
+
+function startForms() {
+    all(".field").forEach(tieLabel);
+    all("main form").forEach(guardForm);
+    all("[type=password]").forEach(guardPlaceholder);
+    chainMacBoxes();
+    addEventListener("change", showWhatApplies);
+    // A complaint goes as soon as its cause does.
+    addEventListener("input", () => all(".field").filter(row => !row.querySelector(".error").hidden).forEach(checkRow));
+    nowAndOnCancel(() => {
+        clearProblems();
+        showWhatApplies();
+    });
+}
