@@ -36,10 +36,11 @@ int execve(const char* path, char* const* words, char* const* environment) noexc
 }
 
 const char* __asan_default_options() {
-    return "verify_asan_link_order=0:log_path=/.board/sanitizer";
+    return "verify_asan_link_order=0:handle_abort=1:log_path=/.board/sanitizer";
 }
 
+// GCC's UBSan reports to standard error whatever it is told; its abort brings ASan's report.
 const char* __ubsan_default_options() {
-    return "print_stacktrace=1:log_path=/.board/sanitizer";
+    return "abort_on_error=1:log_path=/.board/sanitizer";
 }
 }

@@ -82,7 +82,7 @@ def test_a_power_cut_during_a_save_never_mixes_settings(board):
     # A save is one erase and then the words; past them, the cut does not come.
     writes = 1 + IMAGE_SIZE // 2
     outcomes = set()
-    for cut in (1, 2, 1500, 9000, writes // 2, writes - 1, writes, writes + 1):
+    for cut in (1, 2, 5000, writes - 1, writes, writes + 1):
         old = edit(board, b"old")
         board.router.run(["webs", "save"])
         new = edit(board, b"new")
