@@ -54,6 +54,10 @@ std::string pppdWord(std::string_view text) {
     if (!text.empty() && text.find_first_of(" \"'\\#") == std::string_view::npos) {
         return std::string(text);
     }
+    return pppdQuoted(text);
+}
+
+std::string pppdQuoted(std::string_view text) {
     return concat("\"", replaceAll(replaceAll(text, "\\", "\\\\"), "\"", "\\\""), "\"");
 }
 

@@ -19,5 +19,7 @@ std::string urlEncode(std::string_view text, std::string_view keep = {});
 // One word of a pppd options or secrets file: as it is when it needs no quoting. The caller has
 // refused control characters.
 std::string pppdWord(std::string_view text);
+// The same word, always in quotes.
+std::string pppdQuoted(std::string_view text);
 
 }  // namespace qm7

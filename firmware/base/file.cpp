@@ -55,6 +55,11 @@ void publishFile(const std::string& path, std::string_view content, mode_t mode)
     if (!replaceFile(path, content, mode)) std::perror(path.c_str());
 }
 
+bool appendToFile(const std::string& path, std::string_view text) {
+    const Fd file = openFile(path, O_WRONLY | O_CREAT | O_APPEND);
+    return file && writeAll(file.get(), text);
+}
+
 bool fileExists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }

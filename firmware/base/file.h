@@ -31,6 +31,9 @@ std::optional<int> readNumberFile(const std::string& path);
 // The same for a file whose loss the caller can do nothing about: a failure is only printed.
 void publishFile(const std::string& path, std::string_view content, mode_t mode = publicFile);
 
+// Creates the file if need be.
+bool appendToFile(const std::string& path, std::string_view text);
+
 bool fileExists(const std::string& path);
 bool removeFile(const std::string& path);
 

@@ -64,6 +64,16 @@ struct aclRuleRecord {
     void set(RuleKind kind, RuleAction action) {
         kindAndAction = static_cast<uint8_t>(uint8_t(kind) << 4 | uint8_t(action));
     }
+    // After `set`. Only TCP and UDP rules have ports.
+    void setPorts(RulePorts source, RulePorts destination) {
+        if (kind() == RuleKind::Tcp) {
+            tcp.sourcePorts = source;
+            tcp.destinationPorts = destination;
+        } else if (kind() == RuleKind::Udp) {
+            udp.sourcePorts = source;
+            udp.destinationPorts = destination;
+        }
+    }
 };
 static_assert(sizeof(aclRuleRecord) == 52);
 

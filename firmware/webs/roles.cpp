@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/strings.h"
+#include "board/bringup.h"
+#include "board/firewall.h"
+#include "board/link_hooks.h"
 #include "config/cfgmgr.h"
 
 namespace qm7 {
@@ -24,6 +28,22 @@ int saveSettings() {
     return finishWriting(cfgmgr_task(), "call cfgmgr_task() to save romeCfgParam to flash done!");
 }
 
+// For the roles that report on the console and always succeed.
+template <auto routine>
+int justRun() {
+    routine();
+    return EXIT_SUCCESS;
+}
+
+int start() {
+    sysInit();
+    return EXIT_SUCCESS;
+}
+
+bool isPppdHook(std::string_view program) {
+    return contains(program, "ip-up") || contains(program, "ip-down");
+}
+
 struct Role {
     std::string_view word;
     int (*play)();
@@ -32,11 +52,19 @@ struct Role {
 constexpr Role roles[] = {
     {"default", restoreFactorySettings},
     {"save", saveSettings},
+    {"start", start},
+    {"bound", justRun<dhcpcIPBound>},
+    {"deconfig", justRun<dhcpcDeconfig>},
+    {"ip_filter", justRun<acl_tableDriverAccess>},
 };
 
 }  // namespace
 
 int playRole(std::span<const std::string_view> commandLine) {
+    if (!commandLine.empty() && isPppdHook(commandLine[0])) {
+        ipupdown(commandLine);
+        return EXIT_SUCCESS;
+    }
     for (const Role& role : roles) {
         if (commandLine.size() > 1 && role.word == commandLine[1]) return role.play();
     }

@@ -1,0 +1,152 @@
+#include "board/virtual_servers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "board/staged.h"
+#include "board/wan.h"
+#include "config/local_time.h"
+#include "rtl8651/rtl8651.h"
+
+namespace qm7 {
+namespace {
+
+struct Gateway {
+    PortProtocol protocol;
+    uint16_t port;
+    unsigned bit;  // In algList, and the index of its server in localIp.
+
+    bool serves(const ServerpCfgParam& row) const {
+        return row.protocol == protocol && row.wanPortStart == port && row.portStart == port;
+    }
+};
+
+constexpr Gateway pptpGateway{PROTOCOL_TCP, 1723, 0};
+constexpr Gateway ipsecGateway{PROTOCOL_UDP, 500, 1};
+constexpr Gateway h323Gateway{PROTOCOL_TCP, 1720, 4};
+
+void switchGateway(const Gateway& gateway, bool on, Ipv4 server) {
+    AlgCfgParam& alg = pRomeCfgParam->algCfgParam[0];
+    const uint32_t mask = 1U << gateway.bit;
+    alg.algList = on ? alg.algList | mask : alg.algList & ~mask;
+    alg.localIp[gateway.bit] = server;
+    alg_apply(0);
+}
+
+// A gateway that no virtual server claims lets the LAN's own VPN clients through, or nobody.
+void passThroughUnlessClaimed(unsigned session, const Gateway& gateway, bool passThrough) {
+    const bool claimed = std::ranges::any_of(
+        pRomeCfgParam->serverpCfgParam[session],
+        [&](const ServerpCfgParam& row) { return row.enable == 1 && gateway.serves(row); });
+    if (!claimed) switchGateway(gateway, passThrough, {});
+}
+
+bool isRange(const ServerpCfgParam& row) {
+    return row.wanPortStart != row.wanPortFinish;
+}
+
+const char* mappingName(const ServerpCfgParam& row) {
+    return isRange(row) ? "Range" : "Mapping";
+}
+
+// The driver's TCP flag for each protocol of the row.
+std::vector<uint8_t> tcpFlags(const ServerpCfgParam& row) {
+    switch (row.protocol) {
+        case PROTOCOL_TCP: return {1};
+        case PROTOCOL_UDP: return {0};
+        case PROTOCOL_BOTH: return {1, 0};
+        default: return {};
+    }
+}
+
+int changeMapping(bool add, unsigned session, uint8_t isTcp, Ipv4 wan, const ServerpCfgParam& row) {
+    if (isRange(row)) {
+        const auto change = add ? rtl8651a_addNaptServerPortRange : rtl8651a_delNaptServerPortRange;
+        const uint16_t count = row.wanPortFinish - row.wanPortStart + 1;
+        return change(session, isTcp, wan, row.wanPortStart, row.ip, row.portStart, count);
+    }
+    const auto change = add ? rtl8651a_addNaptServerPortMapping : rtl8651a_delNaptServerPortMapping;
+    return change(session, isTcp, wan, row.wanPortStart, row.ip, row.portStart);
+}
+
+bool installRows(unsigned session, Ipv4 wan) {
+    auto& rows = pRomeCfgParam->serverpCfgParam[session];
+    for (size_t index = 0; index < rows.size(); ++index) {
+        ServerpCfgParam& row = rows[index];
+        if (row.enable == 0 || !scheduleIsOpen(row)) continue;
+        if (row.ip.isZero() || row.portStart == 0 || row.wanPortStart == 0) {
+            row = {};
+        } else if (addVirtualServer(session, wan, row) != 0) {
+            row.enable = ramServerpCfgParam[session][index].enable = 0;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int alg_apply(unsigned session) {
+    const AlgCfgParam& alg = pRomeCfgParam->algCfgParam[session];
+    return rtl8651a_setAlgStatus(session, alg.algList, alg.localIp);
+}
+
+int vs_to_alg(const ServerpCfgParam& row, bool on) {
+    for (const Gateway& gateway : {pptpGateway, ipsecGateway, h323Gateway}) {
+        if (gateway.serves(row)) {
+            switchGateway(gateway, on, row.ip);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row) {
+    if (vs_to_alg(row, true) == 0) return 0;
+    for (uint8_t isTcp : tcpFlags(row)) {
+        if (const int result = changeMapping(true, session, isTcp, wan, row)) {
+            std::printf(
+                "serverp_tableDriverAccess: rtl8651_addNaptServerPort%s"
+                "(wanip:%0x,wanport:%u,localip:%0x,localport:%u) ret:%d\n",
+                mappingName(row), wan.value(), row.wanPortStart.value(), row.ip.value(),
+                row.portStart.value(), result);
+            // The row is about to be switched off, after which nobody would remove its TCP half.
+            if (row.protocol == PROTOCOL_BOTH && !isTcp) changeMapping(false, session, 1, wan, row);
+            return result;
+        }
+    }
+    return 0;
+}
+
+int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row) {
+    if (vs_to_alg(row, false) == 0) return 0;
+    int refusal = 0;
+    for (uint8_t isTcp : tcpFlags(row)) {
+        if (const int result = changeMapping(false, session, isTcp, wan, row)) {
+            std::printf("serverp_tableDriverAccess: rtl8651_delNaptServerPort%s() ret:%d\n",
+                        mappingName(row), result);
+            refusal = result;
+        }
+    }
+    return refusal;
+}
+
+int serverp_tableDriverAccess(unsigned session) {
+    const Ipv4 wan = wanAddress(session);
+    if (wan.isZero()) {
+        std::puts("serverp_tableDriverAccess: no valid wan ip!");
+        return 1;
+    }
+    for (const ServerpCfgParam& row : ramServerpCfgParam[session]) {
+        if (row.enable != 0) removeVirtualServer(session, wan, row);
+    }
+    if (!installRows(session, wan)) return 1;
+
+    const NatCfgParam& nat = pRomeCfgParam->natCfgParam;
+    passThroughUnlessClaimed(session, pptpGateway, nat.pptpPassthru != 0);
+    passThroughUnlessClaimed(session, ipsecGateway, nat.ipsecPassthru != 0);
+    return 0;
+}
+
+}  // namespace qm7

@@ -1,0 +1,25 @@
+// Virtual servers: port mappings from the WAN to LAN hosts.
+#pragma once
+
+#include "config/record.h"
+
+namespace qm7 {
+
+// Removes the mappings of ramServerpCfgParam and installs those of the record. 0, or 1 when the
+// WAN is down (see wanAddress) or the driver refused a row, which is then switched off in the
+// record; the rows after it are not installed.
+int serverp_tableDriverAccess(unsigned session);
+
+// PPTP, IPsec and H.323 servers are reached through an application-level gateway instead of a port
+// mapping. For such a row, switches its gateway and returns 0; for any other, returns -1.
+int vs_to_alg(const ServerpCfgParam& row, bool on);
+
+// Add or remove one row's port mappings or gateway, whatever its switch and schedule say. They
+// print a refusal and return the driver's result.
+int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
+int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
+
+// Gives the driver a session's gateway switches as they stand in the record.
+int alg_apply(unsigned session);
+
+}  // namespace qm7
