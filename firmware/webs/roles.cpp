@@ -1,5 +1,6 @@
 #include "webs/roles.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +9,7 @@
 #include "board/firewall.h"
 #include "board/link_hooks.h"
 #include "config/cfgmgr.h"
+#include "webs/web_server.h"
 
 namespace qm7 {
 namespace {
@@ -35,9 +37,14 @@ int justRun() {
     return EXIT_SUCCESS;
 }
 
+int serve() {
+    std::signal(SIGPIPE, SIG_IGN);
+    return web_server_main();
+}
+
 int start() {
     sysInit();
-    return EXIT_SUCCESS;
+    return serve();
 }
 
 bool isPppdHook(std::string_view program) {
@@ -65,8 +72,9 @@ int playRole(std::span<const std::string_view> commandLine) {
         ipupdown(commandLine);
         return EXIT_SUCCESS;
     }
+    if (commandLine.size() < 2) return serve();
     for (const Role& role : roles) {
-        if (commandLine.size() > 1 && role.word == commandLine[1]) return role.play();
+        if (role.word == commandLine[1]) return role.play();
     }
     return EXIT_SUCCESS;
 }

@@ -1,0 +1,94 @@
+#include "webs/pages/form_steps.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "board/staged.h"
+#include "config/cfgmgr.h"
+#include "webs/model/web_model.h"
+#include "webs/pages/reply.h"
+#include "webs/site/resources.h"
+#include "webs/template/auto_save.h"
+
+namespace qm7 {
+namespace {
+
+constexpr std::string_view CGICommand[] = {
+    "add",       "add_user",    "edit",           "remove",      "update",
+    "del",       "release",     "renew",          "sendnow",     "apply",
+    "generate",  "priority",    "connect",        "disconnect",  "clear",
+    "set",       "clone",       "addPer",         "del_permit",  "addBlk",
+    "del_block", "pptpconnect", "pptpdisconnect", "l2tpconnect", "l2tpdisconnect",
+    "bpalogin",  "bpalogout",
+};
+static_assert(std::size(CGICommand) == static_cast<size_t>(PostCommand::None));
+
+}  // namespace
+
+bool IsUserLevel(WebVar& request) {
+    if (request.level != Level::User) return false;
+    sendMessage(request, Msg::AdminOnly);
+    return true;
+}
+
+bool IsUserLevel_Wizard(WebVar& request) {
+    if (request.level != Level::User) return false;
+    AddMsg(Msg::AdminOnly);
+    backHtm = "wizard.htm";
+    SendReloadHtml(request, "wizard_m.htm");
+    return true;
+}
+
+bool changeLanguage(WebVar& request) {
+    if (request.postedNumber("chl") != 1) return false;
+    cfg.language = request.postedNumber("language", cfg.language);
+    pRomeCfgParam->dhcpsCfgParam.language_type = cfg.language;
+    // The LAN and DHCP pages copy the staged sub-record back whole.
+    ramDhcpsCfgParam.language_type = cfg.language;
+    saveAndRestart(request);
+    return true;
+}
+
+bool refusedOrLanguageChanged(WebVar& request) {
+    return IsUserLevel(request) || changeLanguage(request);
+}
+
+bool refusedLongPassword(WebVar& request) {
+    if (passwordsFit(request, request.page->vars)) return false;
+    sendMessage(request, Msg::PasswordTooLong);
+    return true;
+}
+
+void AutoSave(const WebVar& request) {
+    AutoSave(request, request.page->vars);
+}
+
+void sendBack(WebVar& request) {
+    SendBackHtml(request, request.page->name);
+}
+
+void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgument> arguments) {
+    AddMsg(name, arguments);
+    sendBack(request);
+}
+
+bool saveRecord(WebVar& request) {
+    if (cfgmgr_task() == 0) return true;
+    sendMessage(request, Msg::SaveFailed);
+    return false;
+}
+
+void saveAndConfirm(WebVar& request) {
+    if (saveRecord(request)) sendMessage(request, Msg::SettingsSaved);
+}
+
+void saveAndRestart(WebVar& request) {
+    if (saveRecord(request)) SendRebootMsg(request, request.page->name);
+}
+
+PostCommand GetPostCommand(const WebVar& request) {
+    const auto posted = [&](std::string_view name) { return get_key_value(request, name) >= 0; };
+    return static_cast<PostCommand>(std::ranges::find_if(CGICommand, posted) - CGICommand);
+}
+
+}  // namespace qm7

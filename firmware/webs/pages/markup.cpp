@@ -1,0 +1,47 @@
+#include "webs/pages/markup.h"
+
+#include "base/strings.h"
+
+namespace qm7 {
+namespace {
+
+std::string iconLink(const std::string& call, const char* image, int height, const char* label) {
+    return format(
+        "<a href=\"javascript:%s\"><img src=\"%s\" width=\"15\" height=\"%d\" border=\"0\" "
+        "alt=\"%s\"></a>",
+        call.c_str(), image, height, label);
+}
+
+std::string editLink(const std::string& call) {
+    return iconLink(call, "edit.gif", 17, "edit");
+}
+
+}  // namespace
+
+std::string changedhcnamechar(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == ' ') {
+            escaped += "&nbsp;";
+        } else if (contains("<>\"'&", {&c, 1})) {
+            appendf(escaped, "&#%d;", c);
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string show_del_icon(int row) {
+    return iconLink(format("del_row(%d)", row), "delet.gif", 18, "delete");
+}
+
+std::string show_edit_icon(int row) {
+    return editLink(format("edit_row(%d)", row));
+}
+
+std::string show_edit_icon1(int row, int second) {
+    return editLink(format("edit_row(%d, %d)", row, second));
+}
+
+}  // namespace qm7

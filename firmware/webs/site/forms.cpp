@@ -1,0 +1,82 @@
+#include "webs/site/forms.h"
+
+#include <cstdio>
+
+#include "base/file.h"
+#include "webs/http/multipart.h"
+#include "webs/http/response.h"
+
+namespace qm7 {
+namespace {
+
+constexpr size_t maxPairs = 300;
+constexpr size_t maxFormSize = 4095;
+constexpr size_t maxUploadSize = 8389631;
+constexpr size_t chunkSize = 4096;
+
+void parse_form_vars(WebVar& request) {
+    request.pairs = decodeForm(request.query, maxPairs);
+}
+
+// False when the peer left before the end of the body.
+template <typename Consumer>
+bool forEachChunk(WebVar& request, Consumer consume) {
+    char buffer[chunkSize];
+    while (bodyLeft(request) > 0) {
+        const std::string_view chunk = readBodyChunk(request, buffer);
+        if (chunk.empty()) return false;
+        consume(chunk);
+    }
+    return true;
+}
+
+// A file that could not be written whole is removed, so that its handler cannot take it for valid.
+bool spoolUpload(WebVar& request) {
+    MultipartReader reader(*request.boundary);
+    const Fd spool = openFile(uploadSpoolFile, O_WRONLY | O_CREAT | O_TRUNC, secretFile);
+    bool written = static_cast<bool>(spool);
+    size_t size = 0;
+    const bool arrived = forEachChunk(request, [&](std::string_view chunk) {
+        const std::string_view content = reader.feed(chunk);
+        size += content.size();
+        written = written && writeAll(spool.get(), content);
+    });
+    if (!written) removeFile(uploadSpoolFile);
+    if (reader.fileComplete()) {
+        request.upload_len = size;
+        std::printf("Boundary compare success, bin_len:%zu\n", size);
+    }
+    return arrived;
+}
+
+void runUpload(WebVar& request) {
+    if (bodyLeft(request) > maxUploadSize) {
+        // A browser shows no reply before it has sent everything.
+        if (forEachChunk(request, [](std::string_view) {})) {
+            send_error(request, HttpError::BadRequest);
+        }
+        return;
+    }
+    if (spoolUpload(request)) request.handler(request);
+    removeFile(uploadSpoolFile);
+}
+
+}  // namespace
+
+void do_cgi(WebVar& request) {
+    if (request.method == Method::Head) return send_error(request, HttpError::NotImplemented);
+    const bool isPost = request.method == Method::Post;
+    if (isPost && !request.boundary) {
+        const auto body = readBody(request, maxFormSize);
+        if (!body) return;
+        request.query = *body;
+    }
+    parse_form_vars(request);
+    if (isPost && request.boundary) {
+        runUpload(request);
+    } else {
+        request.handler(request);
+    }
+}
+
+}  // namespace qm7

@@ -1,0 +1,113 @@
+#include "webs/upgrade/upgrade.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "base/file.h"
+#include "base/pid_file.h"
+#include "base/shared_memory.h"
+#include "board/daemons.h"
+#include "config/cfgmgr.h"
+#include "config/image.h"
+#include "flashdrv/flashdrv.h"
+#include "webs/upgrade/firmware_image.h"
+
+namespace qm7 {
+namespace {
+
+constexpr char modemLinkPidFile[] = "/var/run/ppp0.pid";
+constexpr char watchdogPidFile[] = "/var/run/wdog.pid";
+constexpr const char* servicePidFiles[] = {
+    udhcpcPidFile,          udhcpdPidFile,        "/var/run/no-ip2.pid", dnrdPidFile,
+    "/var/run/syslogd.pid", "/var/run/klogd.pid", upnpdPidFile,
+};
+
+// The spool is in memory already: mapping it spares a second copy of the image.
+class MappedFile {
+public:
+    explicit MappedFile(const char* path) {
+        const Fd file = openFile(path, O_RDWR);
+        const off_t size = file ? lseek(file.get(), 0, SEEK_END) : 0;
+        if (size <= 0) return;
+        mapping_ = mapShared(file.get(), 0, size);
+        if (mapping_) bytes_ = {static_cast<const uint8_t*>(mapping_.get()), size_t(size)};
+    }
+
+    // Empty when the file cannot be read.
+    Bytes bytes() const { return bytes_; }
+
+private:
+    Mapping mapping_;
+    Bytes bytes_;
+};
+
+void announceUpload(size_t used, size_t received) {
+    std::printf("Upload Firmsize %zu, end:%zu \n", used, received);
+}
+
+void stopServices() {
+    for (const char* pidFile : servicePidFiles) stopDaemon(pidFile, SIGKILL);
+}
+
+void quietenForFlashing() {
+    stopDaemon(priorityPidFile, SIGKILL);
+    stopDaemon(modemLinkPidFile, SIGKILL);
+    stopServices();
+    stopDaemon(ddnsPidFile, SIGKILL);
+    run({"gpio", "1", "1", "6", "5"});
+    stopDaemon(watchdogPidFile, SIGKILL);
+    run({"gpio", "2", "1", "10", "9"});
+    run({"ifconfig", "ath0", "down"});
+}
+
+// `replace` rewrites the record and saves it, returning the configuration manager's result.
+template <typename Replace>
+UpgradeResult replaceRecord(Replace replace) {
+    // A manager that is not ready loads the stored record here, so this must come first.
+    cfgmgr_write(TabId::Vlan, &pRomeCfgParam->vlanCfgParam);
+    const auto previous = std::make_unique<RomeCfgParam>(*pRomeCfgParam);
+    if (replace() == 0) return UpgradeResult::Done;
+    *pRomeCfgParam = *previous;
+    return UpgradeResult::FlashFailed;
+}
+
+}  // namespace
+
+UpgradeResult UpgradeFirmware(const char* path) {
+    const MappedFile file(path);
+    const auto image = firmwareImageIn(file.bytes(), flashdrv_getRunImageCapacity());
+    // The write keeps two of the image's words in the board information.
+    if (!image || flashdrv_loadBoardInfo() != 0) return UpgradeResult::Refused;
+    announceUpload(image->size(), file.bytes().size());
+
+    quietenForFlashing();
+    std::puts("Start Flash Writing.....");
+    if (flashdrv_updateImg(*image, flashdrv_getRunImageAddr()) == 0) return UpgradeResult::Done;
+    std::puts("flashdrv_updateImg fail");
+    return UpgradeResult::FlashFailed;
+}
+
+UpgradeResult UpgradeConfig(const char* path) {
+    const MappedFile file(path);
+    const auto uploaded = readLayout<RomeCfgParam>(file.bytes());
+    if (!uploaded || isBlank(*uploaded) || !recordIsWellFormed(*uploaded) ||
+        asText(file.bytes()).ends_with(HWID)) {
+        return UpgradeResult::Refused;
+    }
+    announceUpload(sizeof *uploaded, file.bytes().size());
+
+    stopServices();
+    return replaceRecord([&] {
+        *pRomeCfgParam = *uploaded;
+        return cfgmgr_task();
+    });
+}
+
+UpgradeResult restoreFactoryConfig() {
+    return replaceRecord(cfgmgr_factoryDefault);
+}
+
+}  // namespace qm7

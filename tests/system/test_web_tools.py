@@ -1,0 +1,133 @@
+"""The Tools menu on a running router: what its forms change, and what survives the power."""
+
+import random
+import subprocess
+from pathlib import Path
+
+import pytest
+from test_web_server import head, read_all
+from virtual_router import wait_for
+
+WRAP_FIRMWARE = Path(__file__).parents[2] / "scripts/wrap-firmware"
+RUN_IMAGE_OFFSET = 0x20000
+TRAILER_SIZE = 24
+SIG_DIAL_SECOND_SESSION = 41
+INCOMPATIBLE = "The version of setting file is not compatible."
+MULTIPART = "multipart/form-data; boundary=----cut"
+
+
+def multipart(content):
+    part = b'------cut\r\nContent-Disposition: form-data; name="file"; filename="f"\r\n\r\n'
+    return part + content + b"\r\n------cut--\r\n"
+
+
+def upload(board, form, content):
+    return board.request("POST", form, multipart(content), {"Content-Type": MULTIPART}).text
+
+
+@pytest.fixture
+def firmware(tmp_path):
+    (tmp_path / "body").write_bytes(random.Random(7).randbytes(950_001) + b"\r\n--\r\n")
+    subprocess.run([WRAP_FIRMWARE, tmp_path / "body", tmp_path / "image"], check=True)
+    return (tmp_path / "image").read_bytes()
+
+
+def test_password_time_and_language_survive_a_power_cycle(board):
+    owner = ("admin", "s3cret: &")
+    assert "Settings Saved" in board.post("/tools_admin.cgi", {"admPass1": owner[1]}).text
+    date = {"year": 2031, "mon": 5, "day": 6, "hour": 7, "min": 8}
+    board.post("/tools_time.cgi", {"time_zone": "030+05:30", "time_type": 1, **date}, auth=owner)
+    assert "setTimeZone(19800)" in board.switch_log()
+    board.post("/tools_time.cgi", {"chl": 1, "language": 2}, auth=owner)
+    board.wait_for_boot(2)
+
+    board.power_cycle()
+    assert board.get("/tools_time.html").status == 401
+    page = board.get("/tools_time.html", auth=owner).text
+    assert "Tue May  6 07:" in page and "2031\n (GMT + 05:30)" in page
+    assert "tools_lang_por.js" in page
+    assert board.router.read("/var/TZ") == "std-05:30\n"
+    assert "Configurações salvas" in board.post("/tools_admin.cgi", {}, auth=owner).text
+
+
+def test_downloaded_settings_undo_a_factory_reset(board):
+    board.post("/tools_ddns.cgi", {"ddns_host": "home.example.test"})
+    settings = board.get("/CONFIG.BIN").body
+    assert len(settings) == 16816
+
+    board.post("/restore.cgi", {})
+    board.wait_for_boot(2)
+    assert "home.example.test" not in board.get("/tools_ddns.html").text
+
+    upload(board, "/load.cgi", settings)
+    board.wait_for_boot(3)
+    assert 'value="home.example.test"' in board.get("/tools_ddns.html").text
+
+
+def test_firmware_lands_in_flash_although_signals_interrupt_its_upload(board, firmware):
+    before = board.flash.read_bytes()
+    body = multipart(firmware)
+    webs = board.router.pid("webs")
+    with board.connect() as connection:
+        line = "POST /tools_firmw.cgi HTTP/1.1"
+        connection.sendall(head(line, f"Content-Type: {MULTIPART}", f"Content-Length: {len(body)}"))
+        # The last cut falls inside the closing boundary.
+        for piece in (body[:5000], body[5000:-8], body[-8:-1]):
+            connection.sendall(piece)
+            wait_for(lambda: board.router.exists("/var/firm.bin"), "the spool file")
+            board.router.run(["kill", f"-{SIG_DIAL_SECOND_SESSION}", webs])
+        connection.sendall(body[-1:])
+        assert read_all(connection).startswith(b"HTTP/1.1 200 OK")
+    board.wait_for_boot(2)
+
+    image, after = firmware[:-TRAILER_SIZE], board.flash.read_bytes()
+    assert after[RUN_IMAGE_OFFSET:].startswith(image + b"\xff" * TRAILER_SIZE)
+    assert after[:RUN_IMAGE_OFFSET] == before[:RUN_IMAGE_OFFSET]
+    assert after[0x200000:] == before[0x200000:]
+
+
+def test_a_bad_upload_leaves_flash_and_daemons_alone(board, firmware):
+    flash, dhcp_server = board.flash.read_bytes(), wait_for(lambda: board.router.pid("udhcpd"))
+    too_long = firmware[:-TRAILER_SIZE].ljust(0x7E0000, b"x") + firmware[-TRAILER_SIZE:]
+    for form, content, message in [
+        ("/tools_firmw.cgi", b"", "No file has been chosen."),
+        ("/tools_firmw.cgi", b"small", "The chosen file is not a firmware file."),
+        ("/tools_firmw.cgi", firmware[:-1] + b"?", INCOMPATIBLE),
+        ("/tools_firmw.cgi", too_long, INCOMPATIBLE),
+        ("/tools_firmw.cgi", bytes(8_400_000), "400 Bad Request"),
+        ("/load.cgi", firmware, INCOMPATIBLE),
+    ]:
+        assert message in upload(board, form, content)
+        wait_for(lambda: not board.router.exists("/var/firm.bin"), "the spool file to go")
+    assert board.flash.read_bytes() == flash
+    assert board.router.pid("udhcpd") == dhcp_server
+    assert "gpio 0" not in board.commands()
+
+
+def test_a_failing_flash_is_reported_and_the_router_stays_up(board, firmware):
+    board.sim("flash-fault", "--erase-timeout")
+    assert "writing to flash memory failed" in board.post("/tools_misc.cgi", {"upnp": 0}).text
+    assert "The firmware could not be written" in upload(board, "/tools_firmw.cgi", firmware)
+    assert board.get("/").status == 200
+    assert "gpio 0" not in board.commands()
+
+
+def test_switching_upnp_off_stops_its_daemon(board):
+    # A failed save, so that no restart stops the daemon in the handler's place.
+    board.sim("flash-fault", "--erase-timeout")
+    daemon = wait_for(lambda: board.router.pid("linuxigd"))
+    board.post("/tools_misc.cgi", {"upnp": 0})
+    wait_for(lambda: not board.router.exists(f"/proc/{daemon}"), "the UPnP daemon to end")
+
+
+def test_every_restart_form_restarts_the_board(board):
+    for boots, form in enumerate(("restart", "reboot", "reboot_wizard"), start=2):
+        assert board.post(f"/{form}.cgi", {}).status == 200
+        board.wait_for_boot(boots)
+
+
+def test_the_ping_test_and_the_device_report_show_real_results(board):
+    address = board.pc1.lease()
+    assert f"bytes from {address}" in board.post("/ping.cgi", {"ip": address}).text
+    report = board.get("/CHKLST.TXT", auth=None).text
+    assert "LAN MAC = 02-4b-37-" in report and "AR5 Domain = 0x" in report
