@@ -1,5 +1,6 @@
 #include "base/semaphore.h"
 
+#include <sched.h>
 #include <sys/sem.h>
 
 #include "base/fd.h"
@@ -8,6 +9,7 @@ namespace qm7 {
 namespace {
 
 constexpr int everyone = 0666;
+constexpr int triesBeforeSleeping = 16;
 
 // The argument of semctl, which its callers must declare.
 union SemArgument {
@@ -15,8 +17,8 @@ union SemArgument {
     void* buffer;
 };
 
-int add(const SemLock& lock, short amount) {
-    sembuf operation{0, amount, SEM_UNDO};
+int add(const SemLock& lock, short amount, short flags = SEM_UNDO) {
+    sembuf operation{0, amount, flags};
     return retryOnSignal([&] { return semop(lock.id, &operation, 1); });
 }
 
@@ -38,6 +40,13 @@ int bv_lock_create(key_t key, SemLock& lock) {
 }
 
 int bv_lock(const SemLock& lock) {
+    // The kernel hands a freed lock to a sleeper, who then holds it for as long as waking up takes;
+    // so one sleeper makes a queue of them. The locks are held for microseconds: try again first.
+    for (int tries = 0; tries < triesBeforeSleeping; ++tries) {
+        if (add(lock, -1, SEM_UNDO | IPC_NOWAIT) == 0) return 0;
+        if (errno != EAGAIN) return -1;
+        sched_yield();
+    }
     return add(lock, -1);
 }
 

@@ -3,8 +3,18 @@
 #include <sys/shm.h>
 
 #include <cstdint>
+#include <utility>
 
 namespace qm7 {
+namespace {
+
+bool keepAttached = false;
+
+void detach(GuardedSegment& segment) {
+    shm_detach(std::exchange(segment.address, nullptr));
+}
+
+}  // namespace
 
 int shm_init(key_t key, size_t size) {
     // Without IPC_EXCL the kernel finds or creates in one step, so there is no race to lose.
@@ -24,15 +34,22 @@ int shm_fini(int id) {
     return shmctl(id, IPC_RMID, nullptr);
 }
 
-// Attaching and detaching cost far more than any operation, so they stay outside the lock.
-SegmentAccess::SegmentAccess(GuardedSegment& segment, size_t size)
-    : address_(shm_attach(shm_init(segment.key, size))) {
-    if (address_) guard_.emplace(segment.lock);
+void keepSegmentsAttached() {
+    keepAttached = true;
+}
+
+// Attaching and detaching are slow, so they stay outside the lock.
+SegmentAccess::SegmentAccess(GuardedSegment& segment, size_t size) : segment_(segment) {
+    // The kernel gives no new segment the id of one that is still attached.
+    const int id = shm_init(segment.key, size);
+    if (std::exchange(segment.id, id) != id) detach(segment);
+    if (!segment.address) segment.address = shm_attach(id);
+    if (segment.address) guard_.emplace(segment.lock);
 }
 
 SegmentAccess::~SegmentAccess() {
     guard_.reset();
-    shm_detach(address_);
+    if (!keepAttached) detach(segment_);
 }
 
 }  // namespace qm7

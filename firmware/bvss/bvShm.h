@@ -25,6 +25,11 @@ int shm_detach(void* address);
 // Marks the segment for removal; the next use makes a new one.
 int shm_fini(int id);
 
+// An operation normally attaches its segment and detaches it again, which costs several times as
+// much as the rest of it. From now on this process and its children keep their attachments. They
+// still notice a removed segment, but its memory stays until they next look or end.
+void keepSegmentsAttached();
+
 // What a process remembers of a segment from one operation to the next.
 struct GuardedSegment {
     constexpr explicit GuardedSegment(key_t segmentKey)
@@ -32,6 +37,8 @@ struct GuardedSegment {
 
     key_t key;
     SemLock lock;
+    int id = -1;  // Of the segment at `address`.
+    void* address = nullptr;
 };
 
 // One operation's use of a segment: attached and locked while this lives. False when either
@@ -44,10 +51,10 @@ public:
     ~SegmentAccess();
 
     explicit operator bool() const { return guard_ && *guard_; }
-    void* address() const { return address_; }
+    void* address() const { return segment_.address; }
 
 private:
-    void* address_;
+    GuardedSegment& segment_;
     std::optional<SemGuard> guard_;
 };
 

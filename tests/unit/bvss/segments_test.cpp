@@ -1,4 +1,6 @@
 // The segments that many processes share: their locks, the statistics and the rating cache.
+#include <sys/shm.h>
+
 #include <list>
 #include <random>
 
@@ -85,9 +87,26 @@ TEST_F(Segments, CountsByAccountAndCategoryWithinBounds) {
     bvResetUrlFilterCountByClient("kim", 3);
     expected.accounts[3] = {};
     EXPECT_TRUE(sameBytes(statistic(), expected));
+}
 
-    shm_fini(shm_init(urlStatisticKey, sizeof expected));
-    EXPECT_TRUE(isAllZero(statistic())) << "a removed segment is not used again";
+TEST_F(Segments, StayAttachedOnlyOnRequestAndNeverPastTheirRemoval) {
+    const auto attachments = [] {
+        shmid_ds status{};
+        shmctl(shm_init(urlStatisticKey, 1), IPC_STAT, &status);
+        return status.shm_nattch;
+    };
+    countVisit();
+    EXPECT_EQ(attachments(), 0u);
+
+    Forked keeper([&] {
+        keepSegmentsAttached();
+        countVisit();
+        if (attachments() != 1) return 1;
+        shm_fini(shm_init(urlStatisticKey, 1));
+        return countVisit();
+    });
+    EXPECT_EQ(keeper.wait(), 0);
+    EXPECT_EQ(statistic().withoutAccount[0].visits, 1u);
 }
 
 class Cache : public WithParentalControls {
