@@ -9,6 +9,19 @@ bool isOneOf(char c, std::string_view set) {
     return set.find(c) != std::string_view::npos;
 }
 
+// Removes the word that `line` starts with, and returns its value.
+std::string takePppdWord(std::string_view& line) {
+    const char quote = isOneOf(line[0], "\"'") ? line[0] : '\0';
+    std::string word;
+    size_t i = quote ? 1 : 0;
+    for (; i < line.size() && (quote ? line[i] != quote : !isOneOf(line[i], " \t")); ++i) {
+        if (quote && line[i] == '\\' && i + 1 < line.size()) ++i;
+        word += line[i];
+    }
+    line.remove_prefix(std::min(i + 1, line.size()));
+    return word;
+}
+
 }  // namespace
 
 std::string htmlEscape(std::string_view text) {
@@ -59,6 +72,24 @@ std::string pppdWord(std::string_view text) {
 
 std::string pppdQuoted(std::string_view text) {
     return concat("\"", replaceAll(replaceAll(text, "\\", "\\\\"), "\"", "\\\""), "\"");
+}
+
+std::vector<std::string> splitPppdWords(std::string_view line) {
+    std::vector<std::string> words;
+    while (!(line = trim(line)).empty()) words.push_back(takePppdWord(line));
+    return words;
+}
+
+std::string chatEscape(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        if (isOneOf(c, "'\\^")) {
+            appendf(escaped, "\\%03o", c);
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
 }
 
 }  // namespace qm7

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm7 {
 
@@ -21,5 +22,11 @@ std::string urlEncode(std::string_view text, std::string_view keep = {});
 std::string pppdWord(std::string_view text);
 // The same word, always in quotes.
 std::string pppdQuoted(std::string_view text);
+
+// The values in a line of such a file. A word that starts with a quote runs to the matching one.
+std::vector<std::string> splitPppdWords(std::string_view line);
+
+// For the inside of a single-quoted string that a chat script sends.
+std::string chatEscape(std::string_view text);
 
 }  // namespace qm7

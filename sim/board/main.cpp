@@ -21,6 +21,9 @@ struct RouterTool {
 
 const RouterTool routerTools[] = {
     {"switch", {"qm7switch"}, "The switch: tables | log | refuse N | accept N | dial N"},
+    {"modem",
+     {"qm7modem"},
+     "The 3G modem: plug [CARD] [TTY] [silent|babbling|no-carrier] | unplug"},
     {"reset-button", {"qm7switch", "reset-button"}, "Hold the button that restores the defaults"},
 };
 
@@ -63,6 +66,7 @@ void addPower(CommandSet& commands) {
         ->check(CLI::Range(1, 10'000));
     up.add_option("--flash", options->flashParts, "The one or two flash chips of a new board")
         ->delimiter(',');
+    up.add_option("--modem", options->modem, "What `modem plug` would be told, or none");
     up.add_flag("--no-daemons{false}", options->startDaemons, "Boot without starting the firmware");
     up.add_flag("--detach", options->detach, "Return once the router has booted");
 

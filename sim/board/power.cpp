@@ -98,6 +98,7 @@ bool waitForPowerCut(const Fd& powerCut) {
     becomeRootOfNewNamespaces();
     if (!options.detach) prctl(PR_SET_PDEATHSIG, SIGTERM);
     createLiveFolder(state, options.speed, portOf(listener));
+    publishFile(state.live(modemFile), options.modem);
     const Fd powerCut = openFile(state.live(simwire::powerCutFile), O_RDWR);
     writeToConsole(state);
     ready();
@@ -119,8 +120,10 @@ bool waitForPowerCut(const Fd& powerCut) {
 }
 
 void printWelcome(const State& state) {
-    std::printf("\nThe router is at %s (factory login: admin, with no password)\n\n",
-                managementUrl(state).c_str());
+    std::printf(
+        "\nThe router is at %s (factory login: admin, with no password)\n"
+        "Dialling 3G takes about half a minute of its time; then the PCs can browse.\n\n",
+        managementUrl(state).c_str());
 }
 
 void copyNewText(const Fd& console, FILE* output) {

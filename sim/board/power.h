@@ -13,6 +13,7 @@ struct PowerOptions {
     uint16_t port = 8080;
     int speed = 1;
     std::vector<std::string> flashParts;
+    std::string modem;
     bool startDaemons = true;
     bool detach = false;
 };
