@@ -151,7 +151,10 @@ void becomeCommand(const State& state, const Machine& machine, const CommandLine
     isRouter(machine) ? useRouterEnvironment() : useHostEnvironment(workingFolder);
     // Joining a pid namespace moves only the children.
     if (needsChild) {
-        if (const pid_t child = forkChild()) _exit(waitForChild(child));
+        if (const pid_t child = forkChild()) {
+            signal(SIGINT, SIG_IGN);  // Ctrl-C is for the command, which may be a shell.
+            _exit(waitForChild(child));
+        }
         prctl(PR_SET_PDEATHSIG, SIGKILL);
     }
     execute(command);

@@ -91,7 +91,7 @@ private:
     }
 
     void finishBoot(int status) {
-        const bool cutShortByRestart = WEXITSTATUS(status) == 128 + SIGKILL;
+        const bool cutShortByRestart = !state_.holderOf(Post::Router);
         if (cutShortByRestart) return;
         if (status != 0) fail("the boot script failed");
         std::puts("board: booted");
