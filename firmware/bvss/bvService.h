@@ -9,6 +9,9 @@ namespace qm7 {
 // Defaults of url_filter_host and subscription_id.
 inline constexpr std::string_view defaultRatingHost = "rating.brisvane.example";
 inline constexpr std::string_view defaultSubscriptionId = "QM7";
+// The default of url_avserver, and the page that takes complaints about a rating.
+inline constexpr std::string_view defaultDashboardUrl = "http://dashboard.brisvane.example/status";
+inline constexpr std::string_view ratingReportUrl = "http://support.brisvane.example/rating";
 
 // The service and its partners: a PC must reach them whatever its policy blocks.
 inline constexpr std::array<std::string_view, 11> serviceHosts = {

@@ -67,6 +67,9 @@ void addPower(CommandSet& commands) {
     up.add_option("--flash", options->flashParts, "The one or two flash chips of a new board")
         ->delimiter(',');
     up.add_option("--modem", options->modem, "What `modem plug` would be told, or none");
+    up.add_option("--parental", options->parentalFile,
+                  "Install this file as bv.conf at each boot, and run the parental controls")
+        ->check(CLI::ExistingFile);
     up.add_flag("--no-daemons{false}", options->startDaemons, "Boot without starting the firmware");
     up.add_flag("--detach", options->detach, "Return once the router has booted");
 

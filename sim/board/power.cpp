@@ -56,6 +56,13 @@ void createLiveFolder(const State& state, int speed, uint16_t port) {
     publishFile(state.live(portFile), format("%u\n", port));
 }
 
+// The boot script takes it from there.
+void installParentalFile(const State& state, const std::string& path) {
+    const auto settings = readFile(path);
+    require(settings && replaceFile(state.liveFolder() / "bv.conf", *settings, secretFile),
+            concat("install ", path));
+}
+
 void writeToConsole(const State& state) {
     const Fd nothing = openFile("/dev/null", O_RDONLY);
     const Fd console = openFile(state.kept(consoleFile), O_WRONLY | O_APPEND);
@@ -99,6 +106,7 @@ bool waitForPowerCut(const Fd& powerCut) {
     if (!options.detach) prctl(PR_SET_PDEATHSIG, SIGTERM);
     createLiveFolder(state, options.speed, portOf(listener));
     publishFile(state.live(modemFile), options.modem);
+    if (!options.parentalFile.empty()) installParentalFile(state, options.parentalFile);
     const Fd powerCut = openFile(state.live(simwire::powerCutFile), O_RDWR);
     writeToConsole(state);
     ready();

@@ -14,6 +14,7 @@ struct PowerOptions {
     int speed = 1;
     std::vector<std::string> flashParts;
     std::string modem;
+    std::string parentalFile;
     bool startDaemons = true;
     bool detach = false;
 };

@@ -16,7 +16,7 @@ namespace qm7::sim {
 namespace {
 
 constexpr uint16_t httpPort = 80;
-constexpr std::string_view endOfHead = "\r\n\r\n";
+constexpr std::string_view endOfLine = "\r\n", endOfHead = "\r\n\r\n";
 
 std::string headerValue(std::string_view head, std::string_view name) {
     for (const std::string_view line : splitLines(head)) {
@@ -62,13 +62,36 @@ private:
         return taken;
     }
 
-    std::optional<Request> nextRequest() {
-        while (!contains(received_, endOfHead)) {
+    std::optional<std::string> takeThrough(std::string_view end) {
+        while (!contains(received_, end)) {
             if (!receiveMore()) return std::nullopt;
         }
-        const std::string head = *take(received_.find(endOfHead) + endOfHead.size());
+        return take(received_.find(end) + end.size());
+    }
+
+    // With its chunk sizes. Trailers are not understood.
+    std::optional<std::string> takeChunkedBody() {
+        std::string body;
+        while (const auto line = takeThrough(endOfLine)) {
+            const size_t size = std::strtoul(line->c_str(), nullptr, 16);
+            const auto chunk = take(size + endOfLine.size());
+            if (!chunk) break;
+            body += *line + *chunk;
+            if (size == 0) return body;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<std::string> takeBody(std::string_view head) {
+        if (headerValue(head, "Transfer-Encoding") == "chunked") return takeChunkedBody();
+        return take(parseNumber<size_t>(headerValue(head, "Content-Length")).value_or(0));
+    }
+
+    std::optional<Request> nextRequest() {
+        const std::string head = takeThrough(endOfHead).value_or("");
+        if (head.empty()) return std::nullopt;
         const auto words = splitWords(splitLines(head).front());
-        auto body = take(parseNumber<size_t>(headerValue(head, "Content-Length")).value_or(0));
+        auto body = takeBody(head);
         if (words.size() < 2 || !body) return std::nullopt;
         const std::string host = headerValue(head, "Host");
         return Request{.peer = peer_,
@@ -80,12 +103,19 @@ private:
     }
 
     bool send(const Request& request, const Response& response) {
+        if (response.silent) {
+            while (receiveMore()) continue;
+            return false;
+        }
         std::string message = format(
             "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: %s\r\n\r\n",
-            response.status.c_str(), response.contentType.c_str(), response.body.size(),
-            keepsAlive(request) ? "keep-alive" : "close");
-        if (request.method != "HEAD") message += response.body;
-        return sendAll(socket_.get(), message);
+            response.status.c_str(), response.contentType.c_str(),
+            response.body.size() * response.copies, keepsAlive(request) ? "keep-alive" : "close");
+        const size_t copies = request.method == "HEAD" ? 0 : response.copies;
+        if (copies > 0) message += response.body;
+        bool sent = sendAll(socket_.get(), message);
+        for (size_t i = 1; sent && i < copies; ++i) sent = sendAll(socket_.get(), response.body);
+        return sent;
     }
 
     Fd socket_;

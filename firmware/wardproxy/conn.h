@@ -1,0 +1,69 @@
+// The relay loop of a child: sockets whose input goes to a handler piece by piece, and whose output
+// never blocks the loop. A server that answers while an upload is still under way would otherwise
+// wait for the proxy while the proxy waits for it.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "wardproxy/framing.h"
+
+namespace qm7 {
+
+// Gets each piece, and an empty one at the end of the stream. False ends the loop.
+using ConnHandler = std::function<bool(std::string_view piece)>;
+
+struct bvConn {
+    // The buffer is left untouched, so a child pays only for the pages that it fills.
+    bvConn(int socket, Framing first, ConnHandler onPiece)
+        : fd(socket), framing(first), handler(std::move(onPiece)) {}
+
+    int fd;
+    Framing framing;  // A handler may change it for the next piece, and `reading` likewise.
+    ConnHandler handler;
+    bool reading = true;
+    // Where the handler sends. Nothing is read here while that has unsent bytes: it keeps a fast
+    // peer to the pace of a slow one, and no end of stream overtakes the bytes before it.
+    bvConn* sink = nullptr;
+
+    std::string unsent;
+    bool endAfterUnsent = false;
+    bool broken = false;  // A send failed; further output is dropped, but input is still read.
+
+    size_t filled = 0;
+    std::array<char, connCapacity> data;
+};
+
+// Sends what the socket takes now and leaves the rest to the loop.
+void bvConnSend(bvConn& conn, std::string_view bytes);
+// The peer sees the end of the stream once everything has been sent.
+void bvConnEndOutput(bvConn& conn);
+// Ends the output and gives the peer a moment to finish. Closing a socket with unread input resets
+// the connection, and the peer would lose the last bytes that were sent to it.
+void bvConnLinger(bvConn& conn);
+
+struct bvConnPool {
+    static constexpr size_t capacity = 5;
+
+    std::array<bvConn*, capacity> conns{};
+    size_t count = 0;
+    std::chrono::milliseconds idleLimit = std::chrono::seconds(100);
+};
+
+// False when the pool is full, and when the connection is not in it.
+bool bvConnPoolInsertConn(bvConnPool& pool, bvConn& conn);
+bool connpool_remove_conn(bvConnPool& pool, const bvConn& conn);
+
+enum class LoopEnd {
+    Finished,     // A handler said so.
+    TimedOut,     // Nothing happened for the pool's idle limit.
+    Interrupted,  // By a watched signal.
+    ReadFailed,
+};
+
+LoopEnd connpool_loop(bvConnPool& pool);
+
+}  // namespace qm7

@@ -1,0 +1,40 @@
+// Turns header lines, fed one at a time, into calls of the hooks registered for their names.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm7 {
+
+struct hooktab_entry {
+    std::string name;
+    std::function<void(std::string_view value)> hook;
+};
+using hooktab = std::vector<hooktab_entry>;
+
+// True when the entry replaced one of the same name, which is compared without regard to case.
+bool hooktab_reg(hooktab& table, hooktab_entry entry);
+
+// The callback gets what the pre-parser (ht_pre_parser.h) makes of the header's value.
+template <typename PreParser, typename Callback>
+bool hooktab_reg(hooktab& table, std::string_view name, PreParser preParser, Callback callback) {
+    const auto hook = [=](std::string_view value) { callback(preParser(value)); };
+    return hooktab_reg(table, {std::string(name), hook});
+}
+
+struct ht_parser {
+    const hooktab& hooks;  // Not to be changed while a header is pending.
+    const hooktab_entry* pending = nullptr;
+    std::string value;
+};
+
+// `line` is without its line end. A value may go on in the next line, so its hook is called only
+// when that arrives. True for the empty line that ends the headers.
+bool ht_parse_line(ht_parser& parser, std::string_view line);
+
+// Forgets a pending header without a call.
+void ht_parser_reset(ht_parser& parser);
+
+}  // namespace qm7

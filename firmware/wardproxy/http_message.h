@@ -1,0 +1,39 @@
+// What becomes of one request: its bytes go to the server, or the proxy answers it with a page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "wardproxy/conn.h"
+
+namespace qm7 {
+
+enum class MessageState {
+    None,
+    Relay,
+    Block,            // The page on which a parent can override.
+    Redirect,         // The anti-virus page.
+    BlockUser,        // The page on which another account can override.
+    BlockUserDenied,  // The same, saying that the chosen account may not see the site either.
+    Login,
+};
+
+struct http_message {
+    MessageState state = MessageState::None;
+    // For the pages.
+    std::string url;  // Host and path.
+    uint32_t categoryCode = 0;
+
+    bool isAnsweredHere() const {
+        return state != MessageState::None && state != MessageState::Relay;
+    }
+};
+
+// Passes bytes of a relayed request on, and drops those of any other.
+void http_message_write(const http_message& message, bvConn& server, std::string_view bytes);
+
+// Sends the message's page, if it has one. The page has no length: the connection must end there.
+void http_message_flush(const http_message& message, bvConn& client);
+
+}  // namespace qm7

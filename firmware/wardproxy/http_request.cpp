@@ -1,0 +1,112 @@
+#include "wardproxy/http_request.h"
+
+#include "base/strings.h"
+#include "wardproxy/ht_mstring.h"
+#include "wardproxy/ht_pre_parser.h"
+
+namespace qm7 {
+namespace {
+
+std::string_view firstWord(std::string_view text) {
+    return text.substr(0, text.find(' '));
+}
+
+void http_header_content_length_cb(http_header& header, std::optional<uint64_t> length) {
+    if (!length || header.contentLength.value_or(*length) != *length) header.badLength = true;
+    header.contentLength = length;
+}
+
+// A server might find another end of such a body than the proxy does, and take the difference for
+// a request that nobody has rated.
+bool hasDoubtfulLength(const http_header& header) {
+    return header.badLength || (header.chunked && (!*header.chunked || header.contentLength));
+}
+
+}  // namespace
+
+RequestReader::RequestReader() {
+    hooktab_reg(hooks_, "Content-Length", ht_pre_parser_ulong1,
+                [this](auto length) { http_header_content_length_cb(header_, length); });
+    hooktab_reg(hooks_, "Host", ht_pre_parser_p_char1,
+                [this](std::string_view host) { header_.host = trimleft(host, " "); });
+    hooktab_reg(hooks_, "Transfer-Encoding", ht_pre_parser_tokpara_list, [this](auto codings) {
+        header_.chunked = codings && equalsNoCase(codings->back().token, "chunked");
+    });
+}
+
+Framing RequestReader::framing() const {
+    switch (state_) {
+        case State::Body:
+        case State::ChunkData: return {ConnMode::Count, remaining_};
+        case State::Tunnel:
+        case State::Invalid: return asItComes;
+        default: return byLine;
+    }
+}
+
+RequestPart RequestReader::take(std::string_view piece) {
+    switch (state_) {
+        case State::Body: return takeCounted(piece.size(), State::Request);
+        case State::ChunkData: return takeCounted(piece.size(), State::ChunkEnd);
+        case State::Tunnel: return RequestPart::Tunnel;
+        case State::Invalid: return RequestPart::Invalid;
+        default: return takeLine(piece);
+    }
+}
+
+RequestPart RequestReader::takeLine(std::string_view piece) {
+    if (!piece.ends_with('\n')) return refuse();  // Longer than the buffer.
+    const std::string_view line = piece.substr(0, piece.size() - (piece.ends_with("\r\n") ? 2 : 1));
+    switch (state_) {
+        case State::Request: return takeRequestLine(piece, line);
+        case State::Headers: return takeHeaderLine(piece, line);
+        case State::ChunkSize: return takeChunkSize(line);
+        case State::ChunkEnd:
+            return line.empty() ? enter(State::ChunkSize, RequestPart::Body) : refuse();
+        default: return enter(line.empty() ? State::Request : State::Trailers, RequestPart::Body);
+    }
+}
+
+RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_view line) {
+    if (line.empty()) return RequestPart::Nothing;
+    const std::string_view method = firstWord(line);
+    if (equalsNoCase(method, "CONNECT")) return enter(State::Tunnel, RequestPart::Tunnel);
+
+    const std::string_view rest = trimleft(line.substr(method.size()), " ");
+    urlStart_ = line.size() - rest.size();
+    urlLength_ = std::min(firstWord(rest).size(), urlLimit);
+    head_ = piece;
+    header_ = {};
+    ht_parser_reset(parser_);
+    return enter(State::Headers, RequestPart::Nothing);
+}
+
+RequestPart RequestReader::takeHeaderLine(std::string_view piece, std::string_view line) {
+    if (head_.size() + piece.size() > headLimit) return refuse();
+    head_ += piece;
+    if (!ht_parse_line(parser_, line)) return RequestPart::Nothing;
+
+    if (hasDoubtfulLength(header_)) return refuse();
+    if (header_.chunked) return enter(State::ChunkSize, RequestPart::Head);
+    remaining_ = header_.contentLength.value_or(0);
+    return enter(remaining_ > 0 ? State::Body : State::Request, RequestPart::Head);
+}
+
+RequestPart RequestReader::takeChunkSize(std::string_view line) {
+    const auto size = parseNumber<uint64_t>(trimright(line.substr(0, line.find(';')), " \t"), 16);
+    if (!size) return refuse();
+    remaining_ = *size;
+    return enter(remaining_ > 0 ? State::ChunkData : State::Trailers, RequestPart::Body);
+}
+
+RequestPart RequestReader::takeCounted(size_t size, State next) {
+    remaining_ -= size;
+    return enter(remaining_ > 0 ? state_ : next, RequestPart::Body);
+}
+
+RequestPart RequestReader::enter(State state, RequestPart part) {
+    state_ = state;
+    return part;
+}
+
+}  // namespace qm7

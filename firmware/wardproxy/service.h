@@ -1,0 +1,37 @@
+// A listening port of the proxy, and the child process that serves each of its connections.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <optional>
+
+#include "base/fd.h"
+#include "wardproxy/proxy_http.h"
+
+namespace qm7 {
+
+using ServiceHandler = void (*)(Peer client, Peer server);
+
+struct service_entry {
+    const char* name;
+    uint16_t port;
+    ServiceHandler handler;
+    Fd fd;
+    uint32_t count = 0;  // Connections accepted so far.
+};
+
+struct Accepted {
+    Fd socket;
+    sockaddr_in client;
+    ServiceHandler handler;
+};
+
+// False, with errno, when the port is not to be had.
+[[nodiscard]] bool openService(service_entry& service);
+std::optional<Accepted> acceptConnection(service_entry& service);
+
+// In the child: connects to where the client was going and runs the handler. When that fails, the
+// client gets no answer.
+void proxy_service(const Accepted& connection, Ipv4 router);
+
+}  // namespace qm7
