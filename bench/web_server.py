@@ -45,7 +45,7 @@ def load(board, port, name):
     headers = ["-H", "Connection: close", "-H", "Authorization: Basic YWRtaW46"]
     url = f"http://{LAN_ADDRESS}:{port}/{name}"
     report = board.pc1.run(["wrk", "-t2", "-c16", f"-d{SECONDS}s", *headers, url]).text
-    assert "Non-2xx" not in report, report
+    assert "Non-2xx" not in report and "Socket errors" not in report, report
     count = re.search(r"(\d+) requests in", report)[1]
     return int(count), float(re.search(r"Requests/sec:\s*(\S+)", report)[1])
 
@@ -63,8 +63,15 @@ def compare_rates(board, folder):
 
 
 def private_kilobytes(board):
-    totals = board.router.read(f"/proc/{board.router.pid('webs')}/smaps_rollup")
-    return sum(map(int, re.findall(r"^Private_(?:Clean|Dirty):\s*(\d+)", totals, re.MULTILINE)))
+    """Its code and data. The flash window and the settings record are shared mappings."""
+    total, is_private = 0, False
+    for line in board.router.read(f"/proc/{board.router.pid('webs')}/smaps").splitlines():
+        label, value, *_ = line.split()
+        if not label.endswith(":"):
+            is_private = value.endswith("p")
+        elif is_private and label in ("Private_Clean:", "Private_Dirty:"):
+            total += int(value)
+    return total
 
 
 def watch_memory(board):

@@ -11,8 +11,6 @@
 namespace qm7 {
 namespace {
 
-constexpr size_t bodyPieceSize = 1400;
-
 struct MimeType {
     std::string_view extension, contentType;
 };
@@ -45,18 +43,24 @@ void addHeader(std::string& head, std::string_view label, std::string_view value
     if (!value.empty()) head.append(label).append(value).append("\r\n");
 }
 
-// MSG_MORE lets the kernel fill its segments; ending the connection pushes out the last one.
-bool sendPieces(int socket, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t count = send(socket, data.data(), std::min(data.size(), bodyPieceSize),
-                                   MSG_MORE | MSG_DONTWAIT | MSG_NOSIGNAL);
+iovec pieceOf(std::string_view data) {
+    return {const_cast<char*>(data.data()), data.size()};
+}
+
+// Normally one system call. MSG_MORE holds the last segment back, to leave with the closing one.
+void sendBoth(int socket, std::string_view head, std::string_view body) {
+    while (!head.empty() || !body.empty()) {
+        iovec pieces[] = {pieceOf(head), pieceOf(body)};
+        const msghdr message{.msg_iov = pieces, .msg_iovlen = std::size(pieces)};
+        const ssize_t count = sendmsg(socket, &message, MSG_MORE | MSG_DONTWAIT | MSG_NOSIGNAL);
         if (count >= 0) {
-            data.remove_prefix(count);
+            const size_t ofHead = std::min<size_t>(count, head.size());
+            head.remove_prefix(ofHead);
+            body.remove_prefix(count - ofHead);
         } else if ((errno != EAGAIN && errno != EINTR) || !waitFor(socket, POLLOUT, peerPatience)) {
-            return false;
+            return;
         }
     }
-    return true;
 }
 
 bool peerIsStillSending(const WebVar& request) {
@@ -82,8 +86,7 @@ void send_headers(WebVar& request, int status, std::string_view reason,
 }
 
 void send_response(WebVar& request, std::string_view body) {
-    const int socket = request.conn_fd.get();
-    if (sendPieces(socket, request.resp_buf)) sendPieces(socket, body);
+    sendBoth(request.conn_fd.get(), request.resp_buf, body);
     endConnection(request);
 }
 

@@ -125,7 +125,8 @@ TEST_F(Tools, PingWaitsForItsResultAndShowsItAsText) {
 }
 
 TEST_F(Tools, ALanguageChangeStoresNothingElseAndSpeaksAfterTheRestart) {
-    EXPECT_THAT(post("tools_ddns.cgi", "chl=1&language=1&ddns_user=ignored"), HasSubstr("_fr."));
+    post("tools_ddns.cgi", "chl=1&language=1&ddns_user=ignored");
+    EXPECT_THAT(get("tools_ddns.html"), HasSubstr("tools_lang_fr.js"));
     EXPECT_TRUE(restartWasOrdered());
     record = savedRecord();
     EXPECT_NE(record.ddnsCfgParam.username, "ignored");
