@@ -12,7 +12,7 @@ start() {
 
 # runs NAME: whether /var/run/NAME.pid names a process.
 runs() {
-    kill -0 "$(cat "/var/run/$1.pid" 2>/dev/null)" 2>/dev/null
+    [ -s "/var/run/$1.pid" ] && kill -0 "$(cat "/var/run/$1.pid")" 2>/dev/null
 }
 
 # start_once NAME COMMAND...: for a daemon that is ready when it has written its pid file.
