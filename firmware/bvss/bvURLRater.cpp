@@ -29,8 +29,8 @@ constexpr std::pair<int, uint32_t> statusOfHttp[] = {
 };
 
 // Percent-encodes as much of `text` as fits in `room` bytes. An escape that is already there stays.
-std::string bv_url_filter_encode(std::string_view text, std::string_view keep = {},
-                                 size_t room = messageLimit) {
+std::string bv_url_filter_memcpy_encode(std::string_view text, std::string_view keep = {},
+                                        size_t room = messageLimit) {
     std::string encoded;
     while (!text.empty()) {
         const char c = text[0];
@@ -161,10 +161,10 @@ std::string bv_url_filter_build_bvufsatp_request(const RatingQuery& query,
         config.pDrtrMode ? "C" : "N",
         config.pszVendorId.str(),
         config.pszSubscriptionId.str(),
-        bv_url_filter_encode(config.pszUserId),
+        bv_url_filter_memcpy_encode(config.pszUserId),
         std::string(query.blockedCodes),
         config.pszOriginProtocol.str(),
-        bv_url_filter_encode(query.host.substr(0, ratedHostLimit), ":"),
+        bv_url_filter_memcpy_encode(query.host.substr(0, ratedHostLimit), ":"),
         std::string(query.port.empty() ? "80" : query.port),
     };
     const std::string start = concat("GET ", join(fields, "/"), "/");
@@ -176,7 +176,7 @@ std::string bv_url_filter_build_bvufsatp_request(const RatingQuery& query,
     // Were an overlong URL a failed rating, padding it would get any site past the filter.
     const size_t room = messageLimit - 1 - start.size() - end.size();
     const std::string_view path = query.path.substr(query.path.starts_with('/') ? 1 : 0);
-    return concat(start, bv_url_filter_encode(path, {}, room), end);
+    return concat(start, bv_url_filter_memcpy_encode(path, {}, room), end);
 }
 
 bool bv_url_filter_parse_http(std::string_view reply, RatingResult& result) {
