@@ -7,7 +7,7 @@ namespace qm7::sim {
 namespace {
 
 template <typename Number>
-Argument numberAt(char kind, uintptr_t address, Caller& caller) {
+Argument numberAt(char kind, uintptr_t address, CallerMemory& caller) {
     return {kind, *readLayout<Number>(asBytes(caller.read(address, sizeof(Number))))};
 }
 
@@ -81,9 +81,7 @@ std::string describeSession(const pppoeSessionInfo& info) {
                   info.svrMac.str().c_str(), info.defaultSession, info.lanType.value());
 }
 
-}  // namespace
-
-Argument decodeArgument(char kind, uintptr_t word, Caller& caller) {
+Argument decodeArgument(char kind, uintptr_t word, CallerMemory& caller) {
     switch (kind) {
         case 'B': return numberAt<uint8_t>('u', word, caller);
         case 'H': return numberAt<uint16_t>('u', word, caller);
@@ -95,6 +93,34 @@ Argument decodeArgument(char kind, uintptr_t word, Caller& caller) {
     }
     if (const size_t size = recordSize(kind)) return {kind, 0, caller.read(word, size)};
     return {kind, word};
+}
+
+std::vector<uintptr_t> argumentWords(const CommandForm& form, const re865xIoctlBlock& block,
+                                     CallerMemory& caller) {
+    if (form.shape != 'a' && form.shape != 'b') return {block.w1, block.w2, block.w3};
+    std::vector<uintptr_t> slots(form.signature.size());
+    const size_t size = slots.size() * sizeof(uintptr_t);
+    caller.read(block.w1, size).copy(reinterpret_cast<char*>(slots.data()), size);
+    return slots;
+}
+
+}  // namespace
+
+Arguments decodeArguments(const CommandForm& form, const re865xIoctlBlock& block,
+                          std::string_view interface, CallerMemory& caller) {
+    const auto words = argumentWords(form, block, caller);
+    auto word = words.begin();
+    Arguments arguments;
+    for (char kind : form.signature) {
+        arguments.push_back(kind == '@' ? Argument{'n', 0, std::string(interface)}
+                                        : decodeArgument(kind, *word++, caller));
+    }
+    return arguments;
+}
+
+uintptr_t resultAddress(const CommandForm& form, const re865xIoctlBlock& block) {
+    if (form.shape == 'f') return 0;
+    return form.shape == 'a' || form.shape == 'd' ? block.w2 : block.w3;
 }
 
 std::string Argument::describe() const {

@@ -7,6 +7,7 @@
 #include "base/address.h"
 #include "base/bytes.h"
 #include "sim/switch/caller.h"
+#include "sim/switch/commands.h"
 
 namespace qm7::sim {
 
@@ -33,7 +34,11 @@ struct Argument {
 
 using Arguments = std::vector<Argument>;
 
-Argument decodeArgument(char kind, uintptr_t word, Caller& caller);
+Arguments decodeArguments(const CommandForm& form, const re865xIoctlBlock& block,
+                          std::string_view interface, CallerMemory& caller);
+// 0 for a command without a result word.
+uintptr_t resultAddress(const CommandForm& form, const re865xIoctlBlock& block);
+
 std::string describe(const Arguments& arguments);
 
 }  // namespace qm7::sim

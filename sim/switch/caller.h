@@ -8,13 +8,22 @@
 
 namespace qm7::sim {
 
+class CallerMemory {
+public:
+    virtual std::string read(uintptr_t address, size_t size) = 0;
+    virtual std::string readText(uintptr_t address) = 0;
+
+protected:
+    ~CallerMemory() = default;
+};
+
 // When the caller dies in the middle of a command, reads give zeros and lost() turns true.
-class Caller {
+class Caller final : public CallerMemory {
 public:
     explicit Caller(int channel) : channel_(channel) {}
 
-    std::string read(uintptr_t address, size_t size);
-    std::string readText(uintptr_t address);
+    std::string read(uintptr_t address, size_t size) override;
+    std::string readText(uintptr_t address) override;
     void write(uintptr_t address, Bytes bytes);
     // Ends the command; `error` is 0 or the errno that the caller sees.
     void finish(int error);

@@ -15,32 +15,6 @@ constexpr int32_t failure = -1;
 constexpr LoaderVersion loaderVersion{0, 1, 0, 4};
 constexpr int dialLinks = 6;
 
-std::vector<uintptr_t> argumentWords(const CommandForm& form, const re865xIoctlBlock& block,
-                                     Caller& caller) {
-    if (form.shape != 'a' && form.shape != 'b') return {block.w1, block.w2, block.w3};
-    std::vector<uintptr_t> slots(form.signature.size());
-    const size_t size = slots.size() * sizeof(uintptr_t);
-    caller.read(block.w1, size).copy(reinterpret_cast<char*>(slots.data()), size);
-    return slots;
-}
-
-Arguments decode(const CommandForm& form, const simwire::SwitchRequest& request, Caller& caller) {
-    const auto words = argumentWords(form, request.block, caller);
-    auto word = words.begin();
-    Arguments arguments;
-    for (char kind : form.signature) {
-        arguments.push_back(kind == '@' ? Argument{'n', 0, request.interface.str()}
-                                        : decodeArgument(kind, *word++, caller));
-    }
-    return arguments;
-}
-
-// 0 for a command without a result word.
-uintptr_t resultAddress(const CommandForm& form, const re865xIoctlBlock& block) {
-    if (form.shape == 'f') return 0;
-    return form.shape == 'a' || form.shape == 'd' ? block.w2 : block.w3;
-}
-
 // The PCs hang on ports 3 and 2, which are LAN 1 and LAN 2, and the WAN cable on port 4.
 std::array<uintptr_t, 2> portStatus(uintptr_t port) {
     constexpr uintptr_t linkAt100Full = 0b111, openCable = 0x200;
@@ -70,7 +44,8 @@ void Driver::serveCommand(int channel) {
         return caller.finish(EOPNOTSUPP);
     }
 
-    const Call call{*form, request.block, decode(*form, request, caller), caller};
+    const Call call{*form, request.block,
+                    decodeArguments(*form, request.block, request.interface, caller), caller};
     if (caller.lost()) return;
     const int32_t result = !refused_.contains(number) && carryOut(call) ? 0 : failure;
     static_cast<void>(writeAll(
