@@ -6,6 +6,7 @@
 #include "board/bringup.h"
 #include "webs/http/httpd.h"
 #include "webs/model/web_model.h"
+#include "webs/pages/page_state.h"
 #include "webs/site/auth.h"
 #include "webs/site/serve.h"
 #include "webs/version.h"
@@ -30,6 +31,7 @@ void printBanner() {
 
 int web_server_main() {
     model_setup();
+    resetPageState();
     printBanner();
     runInBackground({"/bin/tftpd"});
     http_set_password();

@@ -518,6 +518,47 @@ constexpr Translations table[] = {
       "Le mot de passe est trop long. Rien n'a été modifié.",
       "A senha é longa demais. Nada foi alterado.",
       "La contraseña es demasiado larga. No se ha cambiado nada."}},
+    {Msg::InvalidChoice,
+     {"A field holds a value that the page does not offer. Nothing was changed.",
+      "Un champ contient une valeur que la page ne propose pas. Rien n'a été modifié.",
+      "Um campo contém um valor que a página não oferece. Nada foi alterado.",
+      "Un campo contiene un valor que la página no ofrece. No se ha cambiado nada."}},
+    {Msg::RuleRefused,
+     {"The settings were saved, but the router could not put every rule in force. A firewall rule "
+      "or virtual server that it refused has been disabled.",
+      "Les paramètres ont été enregistrés, mais le routeur n'a pas pu appliquer toutes les règles. "
+      "Toute règle de pare-feu ou tout serveur virtuel refusé a été désactivé.",
+      "As configurações foram salvas, mas o roteador não conseguiu aplicar todas as regras. A "
+      "regra de firewall ou o servidor virtual recusado foi desativado.",
+      "La configuración se ha guardado, pero el router no ha podido aplicar todas las reglas. Se "
+      "ha desactivado la regla de cortafuegos o el servidor virtual rechazado."}},
+    {Msg::DmzRefused,
+     {"The router could not set up this DMZ host. Nothing was changed.",
+      "Le routeur n'a pas pu activer cet hôte DMZ. Rien n'a été modifié.",
+      "O roteador não conseguiu ativar este host DMZ. Nada foi alterado.",
+      "El router no ha podido activar este host DMZ. No se ha cambiado nada."}},
+    {Msg::InvalidSsid,
+     {"The network name must not contain control characters.",
+      "Le nom du réseau ne doit pas contenir de caractères de contrôle.",
+      "O nome da rede não pode conter caracteres de controle.",
+      "El nombre de la red no debe contener caracteres de control."}},
+    {Msg::InvalidPassphrase,
+     {"The passphrase must be 8 to 63 printable characters, or 64 hexadecimal digits.",
+      "La phrase secrète doit compter de 8 à 63 caractères imprimables, ou 64 chiffres "
+      "hexadécimaux.",
+      "A frase secreta deve ter de 8 a 63 caracteres imprimíveis, ou 64 dígitos hexadecimais.",
+      "La frase de contraseña debe tener de 8 a 63 caracteres imprimibles, o 64 dígitos "
+      "hexadecimales."}},
+    {Msg::InvalidDialAccount,
+     {"The account must not contain control characters, nor the dial number spaces.",
+      "Le compte ne doit pas contenir de caractères de contrôle, ni le numéro d'appel d'espaces.",
+      "A conta não pode conter caracteres de controle, nem o número de discagem espaços.",
+      "La cuenta no debe contener caracteres de control, ni el número de marcado espacios."}},
+    {Msg::DialerNotUpdated,
+     {"The settings were saved, but the modem will use them only after a restart.",
+      "Les paramètres ont été enregistrés, mais le modem ne les utilisera qu'après un redémarrage.",
+      "As configurações foram salvas, mas o modem só as usará após uma reinicialização.",
+      "La configuración se ha guardado, pero el módem solo la usará tras un reinicio."}},
 };
 
 constexpr bool samePlaceholders(std::string_view a, std::string_view b) {

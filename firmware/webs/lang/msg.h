@@ -171,6 +171,13 @@ enum class Msg : uint8_t {
     SaveFailed,
     FirmwareWriteFailed,
     PasswordTooLong = 160,
+    InvalidChoice,
+    RuleRefused,
+    DmzRefused,
+    InvalidSsid,
+    InvalidPassphrase,
+    InvalidDialAccount,
+    DialerNotUpdated,
 
     Count
 };

@@ -33,9 +33,7 @@ bool IsUserLevel(WebVar& request) {
 
 bool IsUserLevel_Wizard(WebVar& request) {
     if (request.level != Level::User) return false;
-    AddMsg(Msg::AdminOnly);
-    backHtm = "wizard.htm";
-    SendReloadHtml(request, "wizard_m.htm");
+    sendWizardMessage(request, Msg::AdminOnly, "wizard.htm");
     return true;
 }
 
@@ -72,6 +70,12 @@ void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgumen
     sendBack(request);
 }
 
+void sendWizardMessage(WebVar& request, Msg name, std::string_view page) {
+    AddMsg(name);
+    backHtm = page;
+    SendReloadHtml(request, "wizard_m.htm");
+}
+
 bool saveRecord(WebVar& request) {
     if (cfgmgr_task() == 0) return true;
     sendMessage(request, Msg::SaveFailed);
@@ -82,8 +86,10 @@ void saveAndConfirm(WebVar& request) {
     if (saveRecord(request)) sendMessage(request, Msg::SettingsSaved);
 }
 
-void saveAndRestart(WebVar& request) {
-    if (saveRecord(request)) SendRebootMsg(request, request.page->name);
+bool saveAndRestart(WebVar& request) {
+    if (!saveRecord(request)) return false;
+    SendRebootMsg(request, request.page->name);
+    return true;
 }
 
 PostCommand GetPostCommand(const WebVar& request) {

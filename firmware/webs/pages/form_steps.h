@@ -38,13 +38,15 @@ void AutoSave(const WebVar& request);
 void sendBack(WebVar& request);
 // Answers with the queued messages and this one.
 void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgument> arguments = {});
+// The same inside the wizard's window, with a link back to `page`.
+void sendWizardMessage(WebVar& request, Msg name, std::string_view page);
 
 // Writes the record to flash. False (stop) when that failed and the owner has been told.
 [[nodiscard]] bool saveRecord(WebVar& request);
 // saveRecord, then "Settings Saved".
 void saveAndConfirm(WebVar& request);
-// saveRecord, then the count-down and the restart.
-void saveAndRestart(WebVar& request);
+// saveRecord, then the count-down and the restart. False when the record was not saved.
+bool saveAndRestart(WebVar& request);
 
 // The buttons that forms submit, in the order in which they are looked for.
 enum class PostCommand {

@@ -32,6 +32,25 @@ std::string changedhcnamechar(std::string_view text) {
     return escaped;
 }
 
+std::string scriptRowField(std::string_view text) {
+    std::string escaped;
+    for (char c : text) {
+        const bool special = isControl(c) || contains(",\\<>\"'&", {&c, 1});
+        escaped += special ? format("&#%d;", c) : std::string(1, c);
+    }
+    return escaped;
+}
+
+std::string tableText(std::string_view markup) {
+    return concat(R"(<font face="Arial" size="2" color="#000000">)", markup, "</font>");
+}
+
+std::string textCells(std::initializer_list<std::string_view> markup) {
+    std::string cells;
+    for (std::string_view piece : markup) cells += concat("<td>", tableText(piece), "</td>");
+    return cells;
+}
+
 std::string show_del_icon(int row) {
     return iconLink(format("del_row(%d)", row), "delet.gif", 18, "delete");
 }

@@ -171,7 +171,11 @@ const VarEntry* GetVarEntry(VarTable vars, std::string_view nameText) {
 
 std::string PutVarValue(const VarEntry& row) {
     if (row.has(VF_NO_OUTPUT)) return {};
-    if (row.type == VT_PASSWORD) return std::string(DisplayPassword.substr(0, row.min));
+    if (row.type == VT_PASSWORD) {
+        const auto* stored = std::get_if<TextField>(&row.target);
+        if (row.has(VF_OPTIONAL) && stored && stored->load().empty()) return {};
+        return std::string(DisplayPassword.substr(0, row.min));
+    }
     const auto* target = &row.target;
     if (const auto* number = std::get_if<NumberField>(target)) {
         const int64_t value = narrowed(row.type, number->load());

@@ -179,7 +179,8 @@ constexpr VarEntry input(std::string_view name) {
     return {name, VT_TEXT};
 }
 
-// Renders the first `width` characters of DisplayPassword.
+// Renders the first `width` characters of DisplayPassword; with VF_OPTIONAL, only if a password is
+// set.
 template <size_t N>
 constexpr VarEntry password(std::string_view name, Text<N>& field, uint32_t width,
                             uint16_t flags = 0) {

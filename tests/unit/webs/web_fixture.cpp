@@ -9,6 +9,7 @@
 #include "board/staged.h"
 #include "config/image.h"
 #include "webs/http/connection.h"
+#include "webs/pages/page_state.h"
 #include "webs/pages/reply.h"
 #include "webs/site/auth.h"
 #include "webs/site/serve.h"
@@ -32,6 +33,7 @@ void WithWebServer::restartServer() {
     ramPppoeCfgParam = record.pppoeCfgParam;
     ramServerpCfgParam = record.serverpCfgParam;
     model_setup();
+    resetPageState();
     http_set_password();
     for (int index = 0; backMsgList(row::input("msg"), index); ++index) {
     }

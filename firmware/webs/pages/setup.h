@@ -1,0 +1,26 @@
+// The pages of the Setup menu.
+#pragma once
+
+#include "webs/http/request.h"
+#include "webs/template/var_entry.h"
+
+namespace qm7 {
+
+extern const VarTable h_wizard_html_vars, h_wireless_html_vars, h_wan_html_vars,
+    h_wan_dhcp_html_vars, h_lan_html_vars, h_dhcp_html_vars;
+
+void h_wireless_post(WebVar& request);
+void h_wwan_post(WebVar& request);
+void h_wan_dhcp_post(WebVar& request);
+void h_lan_post(WebVar& request);
+void h_dhcp_post(WebVar& request);
+
+// Makes the wireless page show the web model's settings.
+void resetWirelessForm();
+
+// The DHCP clients, for a page's script and for a select. The first reads the leases, which takes
+// five seconds, and so must come first in the page.
+std::optional<std::string> dynamic_dhcp_data(const VarEntry& row, int index);
+std::optional<std::string> dhcp_client_list(const VarEntry& row, int index);
+
+}  // namespace qm7
