@@ -15,7 +15,7 @@ inline constexpr int SIG_WCN_UPDATE = 52;
 // To ruletimer.
 inline constexpr int SIG_RULE_ARM = SIGUSR1;
 inline constexpr int SIG_RULE_RESET = SIGHUP;
-inline constexpr int SIG_RULE_STOP = SIGTERM;
+inline constexpr int SIG_RULE_STOP = SIGUSR2;
 // To wardproxy.
 inline constexpr int SIG_PROXY_RELOAD = SIGHUP;
 inline constexpr int SIG_PROXY_STOP = SIGTERM;

@@ -1,10 +1,12 @@
 // The sub-record of a wireless card.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 #include "base/address.h"
 #include "base/endian.h"
+#include "base/strings.h"
 #include "base/text.h"
 
 namespace qm7 {
@@ -57,5 +59,11 @@ struct WlanCfgParam {
     std::array<RadiusServer, 2> rad_srv;
     Be32 field_end;
 };
+
+// What WlanCfgParam::passphrase may hold for WPA to work.
+inline bool isWpaPassphrase(std::string_view text) {
+    if (text.size() == 64) return std::ranges::all_of(text, isHexDigit);
+    return text.size() >= 8 && text.size() < 64 && !hasControlCharacter(text);
+}
 
 }  // namespace qm7

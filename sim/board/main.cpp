@@ -8,6 +8,7 @@
 #include "machine.h"
 #include "power.h"
 #include "report.h"
+#include "usb.h"
 
 namespace qm7::sim {
 namespace {
@@ -130,6 +131,15 @@ void addFlashFault(CommandSet& commands) {
                      "The power fails in the middle of this erase or word write");
 }
 
+void addUsb(CommandSet& commands) {
+    const auto event = std::make_shared<UsbEvent>();
+    CLI::App& usb = commands.add("usb", "A folder as a USB disk: plug DIR | unplug",
+                                 [=](const State& state) -> int { raiseUsbEvent(state, *event); });
+    usb.add_option("action", event->action)->required()->check(CLI::IsMember({"plug", "unplug"}));
+    usb.add_option("folder", event->folder)->check(CLI::ExistingDirectory);
+    usb.add_option("--port", event->port, "1 or 2")->check(CLI::Range(1, 2));
+}
+
 void addRouterTool(CommandSet& commands, const RouterTool& tool) {
     const auto words = std::make_shared<CommandLine>();
     commands
@@ -155,6 +165,7 @@ int main(int argc, char** argv) {
         addExec(commands);
         addClock(commands);
         addFlashFault(commands);
+        addUsb(commands);
         for (const RouterTool& tool : routerTools) addRouterTool(commands, tool);
         return commands.run(argc, argv);
     } catch (const std::filesystem::filesystem_error& error) {

@@ -111,7 +111,8 @@ void enterRouterRoot(const State& state) {
     mountNew("tmpfs", root, "mode=755");
     current_path(root);
 
-    for (const char* folder : {"bin", "dev", "lib", "proc", "sys", "var"}) {
+    for (const char* folder :
+         {"bin", "dev", "lib", "mnt", "mnt/usb1", "mnt/usb2", "proc", "sys", "var"}) {
         fs::create_directory(folder);
     }
     fs::create_symlink("bin", "sbin");

@@ -1,0 +1,22 @@
+// What the scheduler changes in the switch by itself, with the same rules that webs installs.
+#pragma once
+
+#include "config/record.h"
+#include "rtl8651/rules.h"
+
+namespace qm7 {
+
+// Takes a firewall row from its open form to its closed one. False when the switch refused.
+[[nodiscard]] bool modify_acl_rule(const AclCfgParam& row);
+
+// Whether that gives the list that a rebuild would: the switch adds only at the end of a list, and
+// removes the first of two equal rules.
+bool closesInPlace(const RomeCfgParam& record, size_t row);
+
+// Adds or removes a virtual server's mappings or gateway. The driver's result; -1 when disabled.
+int modify_vs(const ServerpCfgParam& row, Ipv4 wan, bool add);
+
+// Prints a rule, for debugging.
+void dump_acl_rule(const aclRuleRecord& rule);
+
+}  // namespace qm7
