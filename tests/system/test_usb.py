@@ -1,0 +1,81 @@
+"""USB disks, and the stick that carries wireless settings."""
+
+import itertools
+
+import pytest
+
+pytestmark = pytest.mark.board(arguments=("--modem", "none"))
+
+WIRELESS_CARD = 13696, 772
+
+SETTINGS = """<?xml version="1.0"?>
+<wirelessProfile xmlns="http://www.microsoft.com/provisioning/WirelessProfile/2004">
+  <config>
+    <configId>0A1B2C3D-0000-4000-8000-123456789ABC</configId>
+    <configAuthorId>0A1B2C3D-0000-4000-8000-CBA987654321</configAuthorId>
+    <configAuthor>Wireless set-up</configAuthor>
+  </config>
+  <ssid xml:space="preserve">Tom &amp; Ada</ssid>
+  <connectionType>ESS</connectionType>
+  <primaryProfile>
+    <authentication>WPAPSK</authentication>
+    <encryption>TKIP</encryption>
+    <networkKey xml:space="preserve">a long pass phrase</networkKey>
+    <keyProvidedAutomatically>0</keyProvidedAutomatically>
+    <ieee802Dot1xEnabled>0</ieee802Dot1xEnabled>
+  </primaryProfile>
+</wirelessProfile>
+"""
+
+
+def disk(folder, name, content):
+    (folder / name).parent.mkdir(parents=True)
+    (folder / name).write_text(content)
+    return folder
+
+
+def mounted(board):
+    files = board.router.run("cat /mnt/usb1/label /mnt/usb2/label", check=False).text
+    slots = [line.split()[0] != "none" for line in board.router.read("/var/.sys-usb").splitlines()]
+    assert slots == ["1" in files, "2" in files]
+    return {int(label) for label in files}
+
+
+def test_two_disks_come_and_go_in_any_order(board, tmp_path):
+    disks = {port: disk(tmp_path / f"disk{port}", "label", str(port)) for port in (1, 2)}
+    for plugged, unplugged in itertools.product([(1, 2), (2, 1)], repeat=2):
+        present = set()
+        for port in plugged:
+            board.sim("usb", "plug", disks[port], "--port", port)
+            present.add(port)
+            assert mounted(board) == present
+        for port in unplugged:
+            board.sim("usb", "unplug", "--port", port)
+            present.remove(port)
+            assert mounted(board) == present
+
+
+def test_a_settings_stick_sets_up_the_wireless_network_once(board, tmp_path):
+    stick = disk(tmp_path / "stick", "SMRTNTKY/Wsetting.wfc", SETTINGS)
+    board.sim("usb", "plug", stick, check=False)  # The restart may overtake it.
+    board.wait_for_boot(2)
+    configuration = board.router.read("/var/hostapd.conf")
+    assert "ssid=Tom & Ada\n" in configuration
+    assert "wpa_passphrase=a long pass phrase\n" in configuration
+    profile = stick / "smrtntky/DEVICE/37000011.wfc"
+    assert "<configId>0A1B2C3D-0000-4000-8000-123456789ABC</configId>" in profile.read_text()
+
+    profile.unlink()
+    board.sim("usb", "plug", stick)
+    assert "configError" not in profile.read_text()
+    assert board.console().count("wcn: pid") == 1
+
+
+def test_a_hostile_stick_changes_nothing(board, tmp_path):
+    stick = disk(tmp_path / "stick", "SMRTNTKY/Wsetting.wfc", SETTINGS.replace("Ada", "\nwpa=0"))
+    (stick / "smrtntky").symlink_to("/var/run")
+    before = board.router.record(*WIRELESS_CARD)
+    board.sim("usb", "plug", stick)
+    assert board.router.record(*WIRELESS_CARD) == before
+    assert not board.router.exists("/var/run/DEVICE")
+    assert "wcn: pid" not in board.console()
