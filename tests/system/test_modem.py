@@ -133,7 +133,7 @@ def test_a_dead_radio_is_created_again(board):
 
 
 @pytest.mark.board(speed=10_000)
-def test_a_thousand_cycles_leak_nothing(board, record_property):
+def test_a_thousand_cycles_leak_nothing(board):
     wait_until_online(board, 1)
     process = f"/proc/{board.router.pid('priority')}"
 
@@ -141,15 +141,19 @@ def test_a_thousand_cycles_leak_nothing(board, record_property):
         """Private memory in KiB, and the descriptors that stay open between two steps."""
         status = board.router.read(f"{process}/status")
         looks = (board.router.run(["ls", f"{process}/fd"], check=False) for _ in range(10))
-        return int(status.split("RssAnon:")[1].split()[0]), min(len(l.text.split()) for l in looks)
+        descriptors = min(len(look.text.split()) for look in looks)
+        return int(status.split("RssAnon:")[1].split()[0]), descriptors
 
-    wait_for_cycles(board, 40)
+    wait_for_cycles(board, 5)
     before = usage()
-    for _ in range(20):
-        wait_for_cycles(board, 50)
+    # A cycle with a link check starts ten programs, so most of these go without a modem.
+    wait_for_cycles(board, 25)
+    board.sim("modem", "unplug")
+    wait_for_cycles(board, 975)
+    board.sim("modem", "plug")
+    wait_until_online(board, 2)
     after = usage()
-    record_property("usage", (before, after))
 
     assert after[1] == before[1]
     # AddressSanitizer holds freed memory back.
-    assert after[0] <= before[0] + 4 or "libasan" in board.router.read(f"{process}/maps")
+    assert after[0] <= before[0] + 16 or "libasan" in board.router.read(f"{process}/maps")

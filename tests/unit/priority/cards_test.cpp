@@ -29,8 +29,8 @@ TEST(Cards, ChoosesTheFirstDeviceOfTheHighestType) {
         {"", usbDevice(usbDisk) + usbDevice("04e8:6601"), "Samsung-EVDO-Phone /dev/ttyACM0"},
         {serialPort(0, "1234:5678", "A vendor's own USB serial driver") + serialPort(1, sierraCard),
          "", "Sierra-AC595 /dev/ttyUSB1"},
-        {"\nnot a device\n0: name:\"Cut\" vendor:1410 product:1110\n" + serialPort(3, sierraCard), "",
-         "Sierra-AC595 /dev/ttyUSB3"},
+        {"\nnot a device\n0: name:\"Cut\" vendor:1410 product:1110\n" + serialPort(3, sierraCard),
+         "", "Sierra-AC595 /dev/ttyUSB3"},
         {serialPort(0, "1234:5678"), usbDevice(usbDisk) + "P:\nP: Vendor=\n", "none"},
         {"", "", "none"},
     };

@@ -1,7 +1,10 @@
 #include "priority/supervisor.h"
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 #include <sys/stat.h>
+
+#include <filesystem>
 
 #include "base/file.h"
 #include "platform/clock.h"
@@ -208,15 +211,40 @@ TEST_F(Supervised, ReloadsTheDriverAtTheThirdDeadCheckInARow) {
 
     fake::radio.alive = 0;
     EXPECT_THAT(cycles(59), ElementsAre(connect, connect));
-    EXPECT_THAT(cycles(),
-                ElementsAre("/bin/autotool.sh disconnect", "ifconfig ath0 down",
-                            "wlanconfig ath0 destroy", "busybox rmmod ath_pci",
-                            "busybox insmod ath_pci",
-                            "wlanconfig ath0 create wlandev wifi0 wlanmode ap",
-                            "iwconfig ath0 essid my net; reboot", "iwpriv ath0 hide_ssid 0",
-                            "iwconfig ath0 channel 0", "iwpriv ath0 authmode 1", "ifconfig ath0 up",
-                            connect));
+    EXPECT_THAT(cycles(), ElementsAre("/bin/autotool.sh disconnect", "ifconfig ath0 down",
+                                      "wlanconfig ath0 destroy", "busybox rmmod ath_pci",
+                                      "busybox insmod ath_pci",
+                                      "wlanconfig ath0 create wlandev wifi0 wlanmode ap",
+                                      "iwconfig ath0 essid my net; reboot",
+                                      "iwpriv ath0 hide_ssid 0", "iwconfig ath0 channel 0",
+                                      "iwpriv ath0 authmode 1", "ifconfig ath0 up", connect));
     EXPECT_EQ(took, 30s + 12s);
+}
+
+TEST_F(Supervised, AThousandEventfulCyclesLeaveNothingBehind) {
+    const auto fiveCycles = [&] {
+        plug("");
+        cycles();
+        plug(serialPort(0, sierraCard));
+        cycles();
+        hasInterface = false;
+        cycles();
+        hasInterface = true;
+        cycles();
+        plug(serialPort(1, sanyoPhone));
+        cycles();
+    };
+    const auto descriptors = [] {
+        return std::ranges::distance(std::filesystem::directory_iterator("/proc/self/fd"));
+    };
+    fake::radio.alive = 0;
+    for (int i = 0; i < 24; ++i) fiveCycles();
+    const auto descriptorsBefore = descriptors();
+    const size_t heapBefore = mallinfo2().uordblks;
+
+    for (int i = 0; i < 200; ++i) fiveCycles();
+    EXPECT_EQ(descriptors(), descriptorsBefore);
+    EXPECT_LE(mallinfo2().uordblks, heapBefore + 1024);  // malloc's caches count as in use.
 }
 
 }  // namespace
