@@ -1,5 +1,7 @@
 """The virtual router itself: power, isolation, restart and clock."""
 
+import contextlib
+import fcntl
 import os
 import shutil
 import signal
@@ -10,39 +12,42 @@ from pathlib import Path
 
 import pytest
 
-from virtual_router import BUILD, PATIENCE, RECORD_KEY, run_program, wait_for
+from virtual_router import BUILD, LAN_ADDRESS, PATIENCE, RECORD_KEY, run_program, wait_for
 
 pytestmark = pytest.mark.board(daemons=False)
 
 KEPT_FILES = {"console.log", "flash.bin", "flash.setup", "lock", "switch.log"}
 BOARD_MAC = bytes.fromhex("024b37000010")
 NOBODY = 65534
+SIOCGSKNS, NS_GET_USERNS = 0x894C, 0xB701
 
 
-def processes_of(board):
-    """Every process in the board's user namespace, as a function that looks again."""
-    namespace = board.pc1.run(["readlink", "/proc/self/ns/user"]).text.strip()
-    # While it is held open, the namespace's number cannot pass to another test's board.
-    held = []
-
-    def look():
-        found = []
-        for process in Path("/proc").glob("[0-9]*"):
-            try:
-                if os.readlink(process / "ns/user") == namespace:
-                    if "State:\tZ" not in (process / "status").read_text():
-                        held[:] = held or [open(process / "ns/user")]
-                        found.append(int(process.name))
-            except OSError:
-                continue
-        return found
-
-    assert look()
-    return look
+def user_namespace_of(board):
+    """Held open, so that its number cannot pass to another test's board."""
+    with board.pc1.socket() as connection:
+        network = fcntl.ioctl(connection, SIOCGSKNS)
+    try:
+        return open(fcntl.ioctl(network, NS_GET_USERNS))
+    finally:
+        os.close(network)
 
 
-def assert_left_nothing(board, processes):
-    assert processes() == []
+def processes_in(namespace):
+    found = []
+    for process in Path("/proc").glob("[0-9]*"):
+        with contextlib.suppress(OSError):
+            if os.path.samestat(os.stat(process / "ns/user"), os.fstat(namespace.fileno())):
+                found.append(process)
+    return found
+
+
+@contextlib.contextmanager
+def leaving_nothing(board):
+    with user_namespace_of(board) as namespace:
+        assert len(processes_in(namespace)) > 5
+        yield
+        assert board.power.wait(PATIENCE) == 0
+        assert processes_in(namespace) == []
     assert {file.name for file in board.state.iterdir()} == KEPT_FILES
     assert str(board.state) not in Path("/proc/self/mountinfo").read_text()
 
@@ -66,29 +71,27 @@ def ordinary_user():
 
 def test_two_boards_of_two_users_keep_apart_and_leave_nothing(ordinary_user, new_board):
     first = new_board().power_on(daemons=False)
-    second = new_board(**ordinary_user).power_on(daemons=False)
+    second = new_board(**ordinary_user).power_on(speed=20)
     assert second.flash.stat().st_uid != 0
+    assert second.get("/").status == 200
+    wait_for(lambda: second.pc1.get("http://www.example.test/", auth=None).status == 200)
 
-    second.router.run("webs default; touch /var/mark; ifconfig eth1 10.0.0.1")
-    assert second.router.record() and second.flash.read_bytes() != first.flash.read_bytes()
+    second.router.run("touch /var/mark")
+    assert second.flash.read_bytes() != first.flash.read_bytes()
     assert not first.router.exists("/var/mark")
     assert first.router.run(["segment", RECORD_KEY], check=False).status != 0
-    assert "10.0.0.1" not in first.router.run(["ip", "address"]).text
+    assert LAN_ADDRESS not in first.router.run(["ip", "address"]).text
 
     for board in (first, second):
         board.router.run("setsid sleep 1000 &")
         board.pc2.run("setsid sleep 1000 &")
-        processes = processes_of(board)
-        board.sim("down")
-        board.power.wait(PATIENCE)
-        assert_left_nothing(board, processes)
+        with leaving_nothing(board):
+            board.sim("down")
 
 
 def test_ctrl_c_powers_off(board):
-    processes = processes_of(board)
-    board.power.send_signal(signal.SIGINT)
-    assert board.power.wait(PATIENCE) == 0
-    assert_left_nothing(board, processes)
+    with leaving_nothing(board):
+        board.power.send_signal(signal.SIGINT)
 
 
 def test_a_detached_board_runs_until_down(new_board):
