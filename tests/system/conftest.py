@@ -9,6 +9,7 @@ import pytest
 
 pytest.register_assert_rewrite("virtual_router")
 
+from parental import Parental
 from virtual_router import PATIENCE, SANITIZER_REPORT, Board
 
 CONSOLE_LINES_SHOWN = 200
@@ -47,6 +48,12 @@ def board(request, new_board):
     for marker in reversed(list(request.node.iter_markers("board"))):
         options.update(marker.kwargs)
     return new_board().power_on(**options)
+
+
+@pytest.fixture
+def parental(new_board):
+    """A board with the sample bv.conf, on which the PCs can browse."""
+    return Parental(new_board()).power_on()
 
 
 @pytest.fixture

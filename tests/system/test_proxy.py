@@ -1,0 +1,289 @@
+"""The filtering proxy between the PCs and the internet, on real packets."""
+
+import concurrent.futures
+import contextlib
+import hashlib
+import random
+import re
+import select
+import socket
+import struct
+import time
+
+import pytest
+from parental import ADULT, GAMES, INSTALLED, RATING, SAMPLE, SITE, verdict
+from selenium.webdriver.common.by import By
+from virtual_router import LAN_ADDRESS, wait_for
+
+PROXY_PORT, REGISTER, QUERY = 10080, 2734, 2736
+CLIENT_TABLE, STATISTICS, SETTINGS, CACHE = 1809, 1922, 1924, 1926
+PC_ENABLE = 10293  # In the configuration record.
+IDLE_TIMEOUT, NO_LIMIT = 0, 2
+
+
+def log_on(board, pc, name, index, mode=NO_LIMIT):
+    """Writes the session into the PC's record, as a logon does."""
+    mac_offset, session_offset = 4, 3236
+    record = board.router.segment(CLIENT_TABLE).index(bytes.fromhex(pc.mac.replace(":", "")))
+    now = int(board.router.run("date +%s").text)
+    session = struct.pack(">34shIIh", name.encode(), index, now, now, mode)
+    board.router.run(["segment", CLIENT_TABLE, record - mac_offset + session_offset], input=session)
+
+
+def ratings_of(parental, site):
+    return [question for question in parental.requests_to(RATING) if f"/{site}/" in question]
+
+
+def is_redirecting(board):
+    return "redirect:" in board.switch_tables()
+
+
+def is_closed(connection):
+    with contextlib.suppress(ConnectionResetError):
+        return connection.recv(1) == b""
+    return True
+
+
+def test_curl_gets_a_clean_site_unchanged_and_a_page_for_a_blocked_one(parental):
+    board, url = parental.board, f"http://{SITE}/a?b"
+    direct = board.router.exchange(f"GET /a?b HTTP/1.1\r\nHost: {SITE}\r\nConnection: close\r\n\r\n".encode(), board.pc1.resolve(SITE))
+    assert parental.curl(url, "-i", "-H", "Connection: close") == direct.decode()
+
+    page = parental.curl(f"http://{ADULT}/films", "-i")
+    assert page.startswith("HTTP/1.1 200 OKAY\r\n")
+    assert f"<b>http://{ADULT}/films</b>" in page and "<b>Pornography</b>" in page
+    assert verdict(parental.curl(f"http://{ADULT}/", "-d", "a=b")) == "blocked"
+    assert parental.requests_to(ADULT) == []
+    assert board.pc1.get("/").status == 200, "the router's own pages are not intercepted"
+
+
+def test_chromium_shows_the_site_the_block_page_and_the_dashboard(parental, new_browser):
+    board = parental.board
+    browser = new_browser(board.pc1)
+    browser.get(f"http://{SITE}/")
+    assert browser.find_element(By.TAG_NAME, "h1").text == f"Welcome to {SITE}"
+
+    browser.get(f"http://{ADULT}/?a=1&lt;")
+    assert browser.find_element(By.TAG_NAME, "h1").text == "Web page blocked."
+    assert f"http://{ADULT}/?a=1&lt;" in browser.find_element(By.CLASS_NAME, "reason").text
+    assert parental.requests_to(ADULT) == []
+
+    # The form is held back once the page's own handler has run, to see what it would post.
+    browser.execute_script("addEventListener('submit', event => event.preventDefault())")
+    browser.find_element(By.NAME, "passwd").send_keys("parent\n")
+    form = browser.find_element(By.NAME, "myForm")
+    assert form.get_property("action") == f"http://{LAN_ADDRESS}/brisvane/bvLogon.cgi"
+    posted = browser.find_element(By.NAME, "passwd").get_property("value")
+    assert posted == hashlib.md5(b"parent").hexdigest()
+
+    # Without an agent the PC would pass for a Unix machine, which needs no dashboard.
+    board.pc1.start([SAMPLE.with_name("hosts") / "security-agent"])
+    wait_for(lambda: ":40116" in board.pc1.run(["ss", "-uln"]).text, "the agent")
+    parental.reload(host_exception="dashboard.")
+    board.set_clock("2030-01-01 12:00")
+
+    def browse_on():
+        browser.get(f"http://{SITE}/news/")
+        return parental.requests_to("dashboard.example.test")
+
+    popup = wait_for(browse_on, "the popup")[0]
+    assert re.fullmatch(r"/status\?BOXID=[0-9A-F]{16}&VID=QVN2203718", popup)
+    wait_for(lambda: verdict(browser.page_source) == "site", "the page to come back")
+
+
+def test_each_account_has_its_own_policy_and_schedule(parental):
+    board = parental.board
+    board.pc2.lease()
+    parental.reload(per_user_setting=1, url_cache_expire_time=259200)
+    assert [parental.visit(SITE, pc=pc) for pc in (board.pc1, board.pc2)] == ["login", "login"]
+
+    def seen_by(pc):
+        return [parental.visit(site, pc=pc) for site in (SITE, GAMES, ADULT)]
+
+    # The child's free hour is on Saturday from 10:00, and the router's zone is UTC-8.
+    board.set_clock("2030-01-05 12:00")
+    log_on(board, board.pc1, "parent", 0)
+    log_on(board, board.pc2, "child", 1)
+    assert seen_by(board.pc1) == ["site", "site", "site"]
+    assert seen_by(board.pc2) == ["site", "blocked", "blocked"]
+    board.set_clock("2030-01-05 18:00")
+    assert seen_by(board.pc2) == ["site", "site", "site"]
+    board.set_clock("2030-01-05 19:00")
+    assert seen_by(board.pc2) == ["site", "blocked", "blocked"]
+    assert "does not have sufficient privilege" in parental.curl(f"http://{GAMES}/", pc=board.pc2)
+
+    log_on(board, board.pc2, "child", 1, IDLE_TIMEOUT)
+    assert "does not have sufficient privilege" not in parental.curl(f"http://{GAMES}/", pc=board.pc2)
+    board.set_clock("2030-01-05 20:00")
+    assert parental.visit(SITE, pc=board.pc2) == "login"
+
+
+def test_a_rating_is_remembered_until_it_expires(parental):
+    parental.reload(url_cache_expire_time=86400)
+    for now, ratings in [("01 00:00", 1), ("01 20:00", 1), ("02 04:00", 2), ("02 05:00", 2)]:
+        parental.board.set_clock(f"2030-01-{now}")
+        assert parental.visit(ADULT) == "blocked"
+        assert len(ratings_of(parental, ADULT)) == ratings
+
+
+def test_deny_on_error_decides_while_the_rating_service_is_silent(parental):
+    internet = parental.board.internet
+    internet.get(f"http://{RATING}/silence")
+    for deny_on_error, site, expected in [(0, ADULT, "site"), (1, SITE, "blocked")]:
+        parental.reload(deny_on_error=deny_on_error, url_rating_timeout=1)
+        asked = time.monotonic()
+        page = parental.curl(f"http://{site}/")
+        assert time.monotonic() - asked >= 1
+        assert verdict(page) == expected and ratings_of(parental, site)
+    assert "<b>No Rating</b>" in page
+
+    internet.get(f"http://{RATING}/speak")
+    wait_for(lambda: parental.visit(SITE) == "site", "a fresh rating")
+
+
+def test_a_reload_ends_connections_and_brings_new_settings(parental):
+    board = parental.board
+    parent = board.router.pid("wardproxy")
+    assert [parental.visit(site) for site in (GAMES, ADULT)] == ["site", "blocked"]
+    board.router.write("/var/bvss_config/avedst.dat", "10.0.0.2\nnonsense\n10.0.0.1\n")
+
+    with parental.connect() as connection:
+        assert parental.ask(connection, "/echo", b"open") == b"open"
+        parental.reload(default_category_preset=4)
+        assert is_closed(connection)
+    assert parental.visit(ADULT) == "site"
+    assert board.router.read("/var/bvss_config/avedst.dat") == "10.0.0.1\n10.0.0.2\n"
+
+    parental.reload()
+    assert parental.visit(ADULT) == "blocked"
+    assert len(ratings_of(parental, ADULT)) == 2, "the cache starts empty"
+    assert board.router.pid("wardproxy") == parent
+
+
+def test_an_orderly_stop_leaves_nothing_behind(parental):
+    board, router = parental.board, parental.board.router
+    router.run("killall wardproxy; while pidof wardproxy; do usleep 20000; done")
+    proxy = router.start(["/bin/bvss/wardproxy", INSTALLED])
+    wait_for(lambda: router.pid("wardproxy"))
+    pc1 = bytes.fromhex(board.pc1.mac.replace(":", ""))
+
+    with parental.connect() as connection:
+        assert parental.ask(connection, "/echo", b"open") == b"open"
+        assert pc1 in router.segment(CLIENT_TABLE)
+        router.run("killall wardproxy")
+        assert is_closed(connection)
+        assert proxy.wait(60) == 0
+
+    assert not is_redirecting(board) and not router.exists("/var/run/wardproxy.pid")
+    keys = {int(line.split()[0]) for line in router.read("/proc/sysvipc/shm").splitlines()[1:]}
+    assert CLIENT_TABLE in keys and not keys & {STATISTICS, SETTINGS, CACHE}
+    assert pc1 not in router.segment(CLIENT_TABLE)
+    assert '"clientinfo"' in router.read(INSTALLED)
+    assert parental.visit(ADULT) == "site"
+
+
+def test_the_daemons_stop_with_the_link_and_come_back_with_it(parental):
+    router, daemons = parental.board.router, ("wardproxy", "bvdp", "bvUPChecker")
+    assert all(map(router.pid, daemons))
+    router.patch_record(PC_ENABLE, b"\1")
+
+    router.run("autotool.sh disconnect")
+    wait_for(lambda: not any(map(router.pid, daemons)), "the daemons to stop")
+    router.run("autotool.sh connect")
+    parental.wait_for_link()
+    assert all(map(router.pid, daemons))
+    assert parental.visit(ADULT) == "blocked"
+
+
+def test_the_51st_connection_waits_its_turn(parental):
+    with contextlib.ExitStack() as stack:
+        connections = []
+        for _ in range(50):
+            connections.append(stack.enter_context(parental.connect()))
+            assert parental.ask(connections[-1], "/echo", b"in") == b"in"
+        waiting = stack.enter_context(parental.connect())
+        waiting.sendall(f"GET /late HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+
+        assert parental.ask(connections[1], "/echo", b"still served") == b"still served"
+        assert not select.select([waiting], [], [], 0.5)[0]
+        assert len(parental.children()) == 50
+        connections[0].close()
+        assert waiting.recv(15, socket.MSG_WAITALL) == b"HTTP/1.1 200 OK"
+
+
+@pytest.mark.parametrize("largest_write", [3, 100_000])
+def test_pipelined_requests_and_their_answers_arrive_byte_for_byte(parental, largest_write):
+    dice = random.Random(largest_write)
+    body = dice.randbytes(largest_write * 100)
+    chunks = b"%x\r\n%s\r\n0\r\n\r\n" % (len(body), body)
+    post = b"POST /echo HTTP/1.1\r\nHost: %s\r\n" % SITE.encode()
+    exchanges = [
+        (post + b"Content-Length: %d\r\n\r\n" % len(body) + body, body),
+        (b"GET /bulk/8 HTTP/1.1\r\nHost: %s\r\n\r\n" % SITE.encode(), bytes(range(256)) * 32768),
+        (post + b"Transfer-Encoding: chunked\r\n\r\n" + chunks, chunks),
+        (post + b"Content-Length: 4\r\n\r\nlast", b"last"),
+    ]
+    requests = b"".join(request for request, _ in exchanges)
+    requests += b"GET / HTTP/1.1\r\nHost: %s\r\n\r\n" % ADULT.encode()
+
+    def send_in_pieces(connection, rest):
+        connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+        while rest:
+            rest = rest[connection.send(rest[: dice.randint(1, largest_write)]) :]
+
+    with concurrent.futures.ThreadPoolExecutor() as threads, parental.connect() as connection:
+        sending = threads.submit(send_in_pieces, connection, memoryview(requests))
+        with connection.makefile("rb") as answers:
+            for _, expected in exchanges:
+                head = b"".join(iter(answers.readline, b"\r\n"))
+                assert b"Content-Length: %d\r\n" % len(expected) in head
+                assert hashlib.md5(answers.read(len(expected))).digest() == hashlib.md5(expected).digest()
+            assert verdict(answers.read().decode()) == "blocked"
+        sending.result()
+
+
+def test_a_child_killed_while_it_holds_a_lock_blocks_nobody(parental):
+    router = parental.board.router
+    for segment in (SETTINGS, CLIENT_TABLE, CACHE, STATISTICS):
+        wait_for(lambda: not parental.children(), "earlier children to end")
+        with parental.connect() as connection:
+            parental.ask(connection)
+            [child] = parental.children()
+            killer = router.start(["kill-in-lock", child, segment + 1])
+            wait_for(lambda: "TracerPid:\t0" not in router.read(f"/proc/{child}/status"))
+            with pytest.raises(ConnectionError):
+                parental.ask(connection)
+            assert killer.wait(60) == 0
+        assert [parental.visit(site) for site in (SITE, ADULT)] == ["site", "blocked"]
+
+
+def test_a_connection_without_a_known_destination_is_closed(parental):
+    board = parental.board
+    with board.pc1.connect(LAN_ADDRESS, PROXY_PORT) as direct:
+        assert is_closed(direct)
+    board.sim("switch", "refuse", QUERY)
+    with parental.connect() as connection:
+        assert is_closed(connection)
+
+
+def test_a_start_that_fails_says_so_and_harms_nothing(parental):
+    board, router = parental.board, parental.board.router
+    usage = router.run(["/bin/bvss/wardproxy"], check=False)
+    assert (usage.status, usage.stderr) == (1, b"Usage: /bin/bvss/wardproxy [config file]\n")
+
+    start = ["/bin/bvss/wardproxy", INSTALLED]
+    second = router.run(start, check=False)
+    assert second.status == 1 and b"Address already in use" in second.stderr
+    assert parental.visit(ADULT) == "blocked"
+
+    # A killed proxy leaves its redirect behind, and another program has taken the port.
+    router.run("killall -9 wardproxy; while pidof wardproxy; do usleep 20000; done")
+    assert is_redirecting(board)
+    with router.listen(PROXY_PORT):
+        assert router.run(start, check=False).status == 1
+    assert not is_redirecting(board)
+
+    board.sim("switch", "refuse", REGISTER)
+    router.run("/etc/rc.parental >/dev/console")
+    board.wait_for_console("register8651 driver fail: ")
+    assert router.pid("wardproxy")

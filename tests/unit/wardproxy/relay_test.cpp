@@ -1,0 +1,205 @@
+// One connection through proxy_http, with the test as both the browser and the web server.
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <future>
+#include <random>
+
+#include "bvss/bvAVEnforcer.h"
+#include "bvss/bvGetHardwareInfo.h"
+#include "bvss/bvPages.h"
+#include "bvss/bvURLCache.h"
+#include "support/fakes.h"
+#include "support/forked.h"
+#include "support/parental_fixture.h"
+#include "wardproxy/conn.h"
+#include "wardproxy/proxy_http.h"
+
+namespace qm7 {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+const std::string answerHead =
+    "HTTP/1.1 200 OKAY\r\nConnection: close\r\nContent-Type: text/html\r\n\r\n";
+
+// Real TCP, for its resets; with small buffers, so that writes come short.
+std::pair<Fd, Fd> connectedPair() {
+    const auto open = [] {
+        Fd fd(socket(AF_INET, SOCK_STREAM, 0));
+        const int size = 65536;
+        const timeval patience{.tv_sec = 30};
+        for (int buffer : {SO_SNDBUF, SO_RCVBUF}) {
+            setsockopt(fd.get(), SOL_SOCKET, buffer, &size, sizeof size);
+        }
+        for (int limit : {SO_SNDTIMEO, SO_RCVTIMEO}) {
+            setsockopt(fd.get(), SOL_SOCKET, limit, &patience, sizeof patience);
+        }
+        return fd;
+    };
+    Fd listener = open(), near = open();
+    sockaddr address;
+    socklen_t size = sizeof address;
+    listen(listener.get(), 1);
+    getsockname(listener.get(), &address, &size);
+    EXPECT_EQ(connect(near.get(), &address, size), 0);
+    return {std::move(near), Fd(accept(listener.get(), nullptr, nullptr))};
+}
+
+// Up to the end of the stream, or `limit` bytes.
+std::string receive(const Fd& socket, size_t limit = SIZE_MAX) {
+    return readAll(socket.get(), limit).value_or("(reset or timed out)");
+}
+
+void send(const Fd& socket, std::string_view bytes) {
+    EXPECT_TRUE(sendAll(socket.get(), bytes));
+}
+
+std::string noise(size_t size) {
+    std::string bytes(size, '\0');
+    std::ranges::generate(bytes, std::minstd_rand());
+    return bytes;
+}
+
+std::string get(std::string_view host, std::string_view target = "/") {
+    return concat("GET ", target, " HTTP/1.1\r\nHost: ", host, "\r\n\r\n");
+}
+
+std::string postHead(std::string_view host, size_t length) {
+    return concat("POST / HTTP/1.1\r\nHost: ", host,
+                  format("\r\nContent-Length: %zu\r\n\r\n", length));
+}
+
+// The rating service cannot be reached, so only what is cached as bad is blocked.
+class Relay : public WithParentalControls {
+protected:
+    Relay() {
+        setParams("url_filtering", {{"url_filter_host", "127.0.0.1"}});
+        setParams("avenforcer", {{"url_avserver", "http://dash.test/av"}, {"host_exception", ""}});
+        reconnect();
+    }
+
+    void reconnect() {
+        bvLoadUrlFilterConf(bvConfFile);
+        bvave_LoadSettings(bvConfFile);
+        bvInitUrlFilterCache(cacheSize);
+        for (const char* host : {"bad.test", "198.51.100.7"}) {
+            bvUrlCacheAddNode(cacheSize, *RemoveOptionalArgInURL(host, "/"), 3600, {3});
+        }
+        Fd fromBrowser, toServer;
+        std::tie(browser, fromBrowser) = connectedPair();
+        std::tie(server, toServer) = connectedPair();
+        proxy.emplace([&] {
+            browser.reset();
+            server.reset();
+            proxy_http({fromBrowser.get(), pc1.ip}, {toServer.get(), {198, 51, 100, 7}});
+            return 0;
+        });
+    }
+
+    static constexpr uint32_t cacheSize = 500;
+    Fd browser, server;
+    std::optional<Forked> proxy;
+};
+
+TEST_F(Relay, CarriesLargeBodiesBothWaysAtOnce) {
+    const std::string request = postHead("ok.test", 8 << 20) + noise(8 << 20);
+    auto upload = std::async([&] { send(browser, request); });
+    auto download = std::async([&] { return receive(browser); });
+
+    // The server reads nothing until its whole answer is out.
+    const std::string answer = noise(9 << 20);
+    send(server, answer);
+    EXPECT_TRUE(receive(server, request.size()) == request);
+    server.reset();
+    EXPECT_TRUE(download.get() == answer);
+    browser.reset();
+    EXPECT_EQ(proxy->wait(), 0);
+}
+
+TEST_F(Relay, AnswersAClientThatHasFinishedSending) {
+    const std::string request = postHead("ok.test", 50'000) + noise(50'000);
+    send(browser, request);
+    shutdown(browser.get(), SHUT_WR);
+
+    EXPECT_TRUE(receive(server) == request);
+    send(server, "answer");
+    server.reset();
+    EXPECT_EQ(receive(browser), "answer");
+}
+
+TEST_F(Relay, PassesOnTheRefusalOfAnUploadThatIsStillComing) {
+    auto upload = std::async(
+        [&] { return sendAll(browser.get(), postHead("ok.test", 4 << 20) + noise(4 << 20)); });
+    receive(server, 1000);
+    send(server, "HTTP/1.1 413 Too Large\r\n\r\n");
+    server.reset();  // With unread input, so the proxy gets a reset.
+
+    EXPECT_EQ(receive(browser), "HTTP/1.1 413 Too Large\r\n\r\n");
+}
+
+TEST_F(Relay, PutsTheBlockPageBehindTheAnswersToEarlierRequests) {
+    send(browser, get("ok.test") + get("bad.test", "http://bad.test/?<i>") + get("ok.test", "/3"));
+
+    EXPECT_EQ(receive(server), get("ok.test"));
+    send(server, "first answer");
+    server.reset();
+    EXPECT_THAT(receive(browser), AllOf(StartsWith("first answer" + answerHead),
+                                        HasSubstr("<b>http://bad.test/?&lt;i&gt;</b>"),
+                                        HasSubstr("<b>Pornography</b>")));
+}
+
+TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
+    const std::pair<std::string, bool> cases[] = {
+        {postHead("bad.test", 1 << 20) + noise(1 << 20), true},
+        {"GET / HTTP/1.0\r\n\r\n", true},  // Judged by the server's address.
+        {"POST / HTTP/1.1\r\nHost: ok.test\r\nContent-Length: -5\r\n\r\n", false},
+    };
+    for (const auto& [request, getsPage] : cases) {
+        reconnect();
+        send(browser, request);
+        EXPECT_EQ(receive(browser).substr(0, answerHead.size()), getsPage ? answerHead : "");
+        browser.reset();
+        EXPECT_EQ(receive(server), "");
+    }
+}
+
+TEST_F(Relay, FiltersNothingBehindConnect) {
+    const std::string tunnel = "CONNECT bad.test:80 HTTP/1.1\r\n\r\n" + get("bad.test") + "\x16";
+    send(browser, tunnel);
+    EXPECT_EQ(receive(server, tunnel.size()), tunnel);
+}
+
+TEST_F(Relay, NamesTheRouterOnlyInTheDashboardsOwnRequest) {
+    const std::string popup = concat("/av", boxIdentityPlaceholder);
+    const std::string others = get("evil.test", popup) + get("dash.test.evil.test", popup) +
+                               get("dash.test", "/x" + popup) +
+                               get("dash.test", "/av?" + std::string(60, 'q'));
+    send(browser, others);
+    EXPECT_EQ(receive(server, others.size()), others);
+    EXPECT_EQ(pc1.record().times.dashboardVisited, 0u);
+
+    const std::string named = get("Dash.test:80", "/av?BOXID=" + bvGetBoxID() + "&VID=QVN2203718");
+    send(browser, get("Dash.test:80", popup));
+    EXPECT_EQ(receive(server, named.size()), named);
+    EXPECT_EQ(pc1.record().times.dashboardVisited, 1u);
+}
+
+TEST(ConnPool, GivesUpOnSilence) {
+    const auto [near, far] = connectedPair();
+    bvConn conn(near.get(), byLine, [](std::string_view) { return false; });
+    bvConnPool pool{.idleLimit = std::chrono::milliseconds(20)};
+    bvConnPoolInsertConn(pool, conn);
+    send(far, "half a line");
+    EXPECT_EQ(connpool_loop(pool), LoopEnd::TimedOut);
+
+    send(far, "\n");
+    EXPECT_TRUE(connpool_remove_conn(pool, conn));
+    EXPECT_EQ(connpool_loop(pool), LoopEnd::TimedOut);
+}
+
+}  // namespace
+}  // namespace qm7
