@@ -1,7 +1,6 @@
 #include "libbvClientInfo/client_table.h"
 
 #include <cstring>
-#include <ranges>
 
 namespace qm7 {
 namespace {
@@ -64,7 +63,7 @@ size_t ClientTable::bucketOf(const Mac& mac) {
 
 void ClientTable::format() {
     std::memset(this, 0, sizeof *this);
-    for (ClientCell& cell : std::views::reverse(cells)) free_client_info(*this, cell);
+    for (size_t i = cells.size(); i-- > 0;) free_client_info(*this, cells[i]);
     std::ranges::for_each(buckets, makeEmpty);
     makeEmpty(all);  // Last: it marks the table as formatted.
 }

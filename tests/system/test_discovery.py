@@ -7,6 +7,7 @@ from collections import namedtuple
 from pathlib import Path
 
 import pytest
+from parental import SITE, Parental
 from virtual_router import wait_for
 
 AGENT = Path(__file__).parents[2] / "sim/hosts/security-agent"
@@ -59,6 +60,26 @@ def checksum(packet):
 def bvdpd(board):
     board.router.start(["bvdpd"])
     return wait_for(lambda: board.router.pid("bvdp"), "bvdpd")
+
+
+def test_a_new_pc_is_queried_and_its_outdated_agent_brought_up_to_date(new_board):
+    board = new_board()
+    parental = Parental(board).power_on()
+    board.pc1.start([AGENT, "--name", "den", "--pattern", "5.122"])
+    board.wait_for_console("security-agent: listening")
+    wait_for(lambda: board.router.pid("bvdp") and board.router.pid("bvUPChecker"), "the daemons")
+    assert clients(board) == {}
+
+    parental.visit(SITE)
+    assert wait_for_status(board, board.pc1, OUTDATED_AV)[:2] == (board.pc1.lease(), b"den")
+
+    parental.visit(SITE)
+    board.wait_for_console("security-agent: updated to pattern 5.123, program 700100")
+    assert board.console().count("security-agent: answered") == 1
+
+    board.set_clock("2035-01-01 00:00")  # What the router knows is stale now.
+    parental.visit(SITE)
+    wait_for_status(board, board.pc1, CURRENT_AV)
 
 
 def test_a_pc_without_an_agent_is_told_by_its_echo_reply(board, bvdpd):
