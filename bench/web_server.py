@@ -7,6 +7,7 @@ reads them from files and checks no password. Needs `scripts/setup lighttpd wrk`
 
 import os
 import re
+import socket
 import statistics
 import subprocess
 import sys
@@ -36,6 +37,8 @@ def start_lighttpd(board, folder):
     )
     launch = 'LISTEN_FDS=1 LISTEN_PID=$$ exec /usr/sbin/lighttpd -D -f "$0" 3<&0 </dev/null'
     with board.router.listen(LIGHTTPD_PORT) as listener:
+        # What lighttpd would set on a socket of its own.
+        listener.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         listener.setblocking(False)
         return subprocess.Popen(["sh", "-c", launch, configuration], stdin=listener)
 
