@@ -139,7 +139,11 @@ def test_stalled_clients_delay_nobody_and_are_dropped_after_ten_seconds(board):
         # The others were served before the server could have given up on any of these.
         assert time.monotonic() - started < PEER_PATIENCE
 
-        assert [read_all(connection) for connection in stalled] == [b""] * len(stalls)
+        # A long upload has the server to itself, but no longer than the others when it stalls.
+        multipart = "Content-Type: multipart/form-data; boundary=b"
+        stalled.append(client(head("POST /load.cgi HTTP/1.0", multipart, "Content-Length: 999999")))
+        assert [read_all(connection) for connection in stalled] == [b""] * len(stalled)
+        assert not board.router.exists("/var/firm.bin")
         assert PEER_PATIENCE <= time.monotonic() - started < 2 * PEER_PATIENCE
         assert read_all(deaf).rstrip().endswith(b"</html>")
 
