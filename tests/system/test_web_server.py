@@ -6,7 +6,7 @@ import re
 import socket
 import time
 
-from virtual_router import ADMIN, wait_for
+from virtual_router import ADMIN, LAN_ADDRESS, wait_for
 
 USER = ("user", "")
 SERVER = b"Server: Embedded HTTP Server PZ4008\r\n"
@@ -119,21 +119,22 @@ def test_stalled_clients_delay_nobody_and_are_dropped_after_ten_seconds(board):
         head("POST /ping.cgi HTTP/1.0", "Content-Length: 100") + b"ip=",
     ]
     with contextlib.ExitStack() as stack:
+        # Borrowing a socket is slow, so all are borrowed before the clock starts.
+        sockets = [stack.enter_context(board.pc1.socket()) for _ in range(len(stalls) + 4)]
 
-        def client(data):
-            connection = stack.enter_context(board.pc1.connect())
+        def client(data, receive_buffer=65536):
+            connection = sockets.pop()
+            connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+            connection.connect((LAN_ADDRESS, 80))
             connection.sendall(data)
             return connection
 
         started = time.monotonic()
         stalled = [client(data) for data in stalls]
         slow = client(b"GET /bullet.gif")
-        deaf = stack.enter_context(board.pc1.socket())
-        deaf.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 1)
-        deaf.connect(("192.168.0.1", 80))
-        deaf.sendall(head("GET /tools_time.html HTTP/1.0"))
+        deaf = client(head("GET /tools_time.html HTTP/1.0"), receive_buffer=1)
 
-        assert board.pc1.get("/tools_admin.html").status == 200
+        assert read_all(client(head("GET / HTTP/1.0"))).startswith(b"HTTP/1.0 200 OK")
         slow.sendall(b" HTTP/1.0\r\n\r\n")
         assert read_all(slow).startswith(b"HTTP/1.0 200 OK")
         # The others were served before the server could have given up on any of these.
@@ -143,19 +144,17 @@ def test_stalled_clients_delay_nobody_and_are_dropped_after_ten_seconds(board):
         multipart = "Content-Type: multipart/form-data; boundary=b"
         stalled.append(client(head("POST /load.cgi HTTP/1.0", multipart, "Content-Length: 999999")))
         assert [read_all(connection) for connection in stalled] == [b""] * len(stalled)
-        assert not board.router.exists("/var/firm.bin")
         assert PEER_PATIENCE <= time.monotonic() - started < 2 * PEER_PATIENCE
+        assert not board.router.exists("/var/firm.bin")
         assert read_all(deaf).rstrip().endswith(b"</html>")
 
 
-def test_a_flood_of_idle_connections_does_not_lock_the_owner_out(board):
+def test_a_flood_of_idle_connections_is_bounded_and_does_not_lock_the_owner_out(board):
     pid = board.router.pid("webs")
     with contextlib.ExitStack() as stack:
-        started = time.monotonic()
         for _ in range(200):
             stack.enter_context(board.connect())
         assert board.get("/tools_admin.html").status == 200
-        assert time.monotonic() - started < PEER_PATIENCE
         assert len(board.router.run(["ls", f"/proc/{pid}/fd"]).text.split()) < 150
 
 

@@ -15,6 +15,9 @@ SIG_DIAL_SECOND_SESSION = 41
 INCOMPATIBLE = "The version of setting file is not compatible."
 MULTIPART = "multipart/form-data; boundary=----cut"
 
+# A link that came up would restart the daemons that these tests watch.
+pytestmark = pytest.mark.board(arguments=("--modem", "none"))
+
 
 def multipart(content):
     part = b'------cut\r\nContent-Disposition: form-data; name="file"; filename="f"\r\n\r\n'
