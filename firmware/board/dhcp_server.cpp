@@ -97,6 +97,8 @@ int dhcps_init() {
 }
 
 void dhcps_start() {
+    // A link that comes up during the boot would otherwise leave two servers running.
+    const Fd lock = lockFile("/var/run/udhcpd.lock");
     if (pRomeCfgParam->dhcpsCfgParam.enable == 0) {
         do_kill(udhcpdPidFile);
         return;

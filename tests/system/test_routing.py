@@ -1,0 +1,178 @@
+"""The router on its 3G link, with real packets from the PCs and from the internet."""
+
+import contextlib
+import socket
+import struct
+from socket import inet_aton
+
+import pytest
+from flash_image import items_of, stored_image, values_of
+from traffic import PPP_ADDRESS, SILENCE, assert_cannot_connect, browse, wait_for_call
+from virtual_router import INTERNET_ADDRESS, LAN_ADDRESS, wait_for
+
+pytestmark = pytest.mark.board(speed=50)
+
+# Places in the configuration record.
+MAC_FILTER_ON, REMOTE_MANAGEMENT, FIREWALL, SERVERS = 1117, 2224, 2308, 3524
+DMZ, MAC_FILTER, SSID = 7780, 8752, 13728
+
+PC1, PC2 = "192.168.0.100", "192.168.0.101"
+OTHER_INTERNET_ADDRESS = "198.51.100.53"
+
+
+def deny_web_to(board, address):
+    row = struct.pack(">4sHB38x4s9xHB", inet_aton(address), 80, 1, inet_aton(address), 80, 1)
+    board.router.patch_record(FIREWALL, row)
+
+
+def list_mac(board, pc, allow):
+    mac = bytes.fromhex(pc.mac.replace(":", ""))
+    board.router.patch_record(MAC_FILTER_ON, b"\1")
+    board.router.patch_record(MAC_FILTER, struct.pack(">I80x6s", allow, mac))
+
+
+def add_virtual_server(board, row, address, first, last, server_port):
+    fields = struct.pack(">33x4sxHHHBB", inet_aton(address), first, last, server_port, 0, 1)
+    board.router.patch_record(SERVERS + 60 * row, fields)
+
+
+def set_dmz(board, address):
+    board.router.patch_record(DMZ, struct.pack(">I4s", 1, inet_aton(address)))
+
+
+def redial(board):
+    wait_for_call(board)
+    board.router.run("autotool.sh disconnect")
+    board.router.run("autotool.sh connect")
+    wait_for_call(board)
+
+
+def assert_forwarded(board, wan_port, pc, port):
+    with pc.listen(port) as server, board.internet.connect(PPP_ADDRESS, wan_port) as client:
+        connection, (peer, _) = server.accept()
+        with connection:
+            connection.sendall(b"hello")
+            assert (peer, client.recv(5)) == (INTERNET_ADDRESS, b"hello")
+
+
+@pytest.mark.board(arguments=("--modem", "none"))
+def test_a_pc_reaches_the_web_only_while_the_link_is_up(board):
+    assert board.pc1.lease() == PC1
+    assert board.pc1.run(["cat", "/etc/resolv.conf"]).text.split() == ["nameserver", LAN_ADDRESS]
+    assert_cannot_connect(board.pc1)
+    with pytest.raises(OSError):
+        board.pc1.resolve("www.example.test")
+
+    board.sim("modem", "plug")
+    wait_for_call(board)
+    assert browse(board, board.pc1) == PPP_ADDRESS
+    assert f"www.example.test from {PPP_ADDRESS}" in (board.live / "dns.log").read_text()
+
+    board.router.run("autotool.sh disconnect")
+    assert_cannot_connect(board.pc1)
+    with pytest.raises(OSError):
+        board.pc1.resolve("www.example.test")
+
+
+def test_the_internet_reaches_what_the_owner_has_opened_and_nothing_else(board):
+    assert (board.pc1.lease(), board.pc2.lease()) == (PC1, PC2)
+    add_virtual_server(board, 10, PC1, 8000, 8000, 9000)
+    add_virtual_server(board, 11, PC1, 5000, 5009, 6000)
+    redial(board)
+    for wan_port, port in [(8000, 9000), (5000, 6000), (5009, 6009)]:
+        assert_forwarded(board, wan_port, board.pc1, port)
+
+    with contextlib.ExitStack() as servers:
+        for pc, port in [(board.pc1, 9000), (board.pc1, 6010), (board.pc2, 7000)]:
+            servers.enter_context(pc.listen(port))
+        for port in (9000, 5010, 7000, 80, 8080):
+            assert_cannot_connect(board.internet, PPP_ADDRESS, port)
+        assert_cannot_connect(board.internet, PC1, 9000)
+        assert_cannot_connect(board.internet, LAN_ADDRESS, 80)
+
+    set_dmz(board, PC2)
+    redial(board)
+    assert_forwarded(board, 7000, board.pc2, 7000)
+    assert_forwarded(board, 80, board.pc2, 80)
+    assert_forwarded(board, 8000, board.pc1, 9000)
+
+
+def test_remote_management_admits_only_the_permitted_address(board):
+    permitted = inet_aton(INTERNET_ADDRESS) + inet_aton("255.255.255.255")
+    board.router.patch_record(REMOTE_MANAGEMENT, b"\1\0\0\0" + permitted)
+    board.router.run(["webs", "save"])
+    board.restart()
+    wait_for_call(board)
+
+    assert board.internet.get(f"http://{PPP_ADDRESS}:8080/").status == 200
+    assert_cannot_connect(board.internet, PPP_ADDRESS, 80)
+    with board.internet.socket() as stranger, pytest.raises(socket.timeout):
+        stranger.bind((OTHER_INTERNET_ADDRESS, 0))
+        stranger.settimeout(SILENCE)
+        stranger.connect((PPP_ADDRESS, 8080))
+
+
+@pytest.mark.parametrize(
+    "stop_pc1",
+    [
+        pytest.param(lambda board: deny_web_to(board, PC1), id="deny rule"),
+        pytest.param(lambda board: list_mac(board, board.pc1, allow=0), id="denied MAC"),
+        pytest.param(lambda board: list_mac(board, board.pc2, allow=1), id="unlisted MAC"),
+    ],
+)
+def test_a_filter_stops_pc1_and_leaves_pc2_alone(board, stop_pc1):
+    wait_for_call(board)
+    browse(board, board.pc1)
+    stop_pc1(board)
+    board.router.run(["webs", "ip_filter"])
+    assert_cannot_connect(board.pc1)
+    assert browse(board, board.pc2) == PPP_ADDRESS
+
+
+def test_redials_leave_the_rules_as_they_were(board):
+    board.pc1.lease(), board.pc2.lease()
+    add_virtual_server(board, 10, PC1, 8000, 8000, 9000)
+    add_virtual_server(board, 11, PC1, 5000, 5009, 6000)
+    set_dmz(board, PC2)
+    deny_web_to(board, PC1)
+    owners_rows = board.router.record(FIREWALL, MAC_FILTER - FIREWALL)
+    redial(board)
+    tables = sorted(board.switch_tables().splitlines())
+
+    for _ in range(3):
+        redial(board)
+    assert sorted(board.switch_tables().splitlines()) == tables
+    assert board.router.record(FIREWALL, MAC_FILTER - FIREWALL) == owners_rows
+    assert_forwarded(board, 8000, board.pc1, 9000)
+    assert_forwarded(board, 7000, board.pc2, 7000)
+    assert_cannot_connect(board.pc1)
+    browse(board, board.pc2)
+
+
+@pytest.mark.board(arguments=("--modem", "none"))
+def test_signals_dial_save_and_reset(board):
+    def send(signal):
+        board.router.run(["kill", f"-{signal}", board.router.pid("webs")], check=False)
+
+    def stored_ssid():
+        return values_of(items_of(stored_image(board)), 5702)[0].rstrip(b"\0")
+
+    dialers = [*(f"/bin/pppd {unit}" for unit in range(4)), "/bin/pptp 192.168.0.2", "/bin/l2tpd"]
+    for signal, dialer in enumerate(dialers, start=40):
+        send(signal)
+        wait_for(lambda: dialer in board.commands(), dialer)
+
+    # A dialer that lives on holds nothing of the web server's.
+    board.router.write("/var/ppp/options1", "")
+    send(41)
+    pppd = wait_for(lambda: board.router.pid("pppd1"))
+    assert "socket" not in board.router.run(f"ls -l /proc/{pppd}/fd | grep -v ' [012] ->'").text
+    assert "SigBlk:\t0000000000000000" in board.router.read(f"/proc/{pppd}/status")
+
+    board.router.patch_record(SSID, b"imported")
+    send(52)
+    board.wait_for_boot(2)
+    assert stored_ssid() == b"imported"
+    send(51)
+    board.wait_for_boot(3)
+    assert stored_ssid() == b"QM7"
