@@ -224,6 +224,7 @@ int board_ipDownEventTableDriverAccess() {
     auto link = beginEvent(__func__, events.downLog);
     if (!link) return 1;
 
+    rememberWanAddress(link->session);
     if (const auto earlyResult = runSteps(events.down, *link)) return *earlyResult;
 
     upnp_stop();

@@ -70,6 +70,15 @@ int changeMapping(bool add, unsigned session, uint8_t isTcp, Ipv4 wan, const Ser
     return change(session, isTcp, wan, row.wanPortStart, row.ip, row.portStart);
 }
 
+// Also while the WAN is down, or the next link would reopen a server that the owner has closed.
+void removeShadowRows(unsigned session) {
+    const Ipv4 wan = lastWanAddress(session);
+    if (wan.isZero()) return;
+    for (const ServerpCfgParam& row : ramServerpCfgParam[session]) {
+        if (row.enable != 0) removeVirtualServer(session, wan, row);
+    }
+}
+
 bool installRows(unsigned session, Ipv4 wan) {
     auto& rows = pRomeCfgParam->serverpCfgParam[session];
     for (size_t index = 0; index < rows.size(); ++index) {
@@ -133,13 +142,11 @@ int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row) 
 }
 
 int serverp_tableDriverAccess(unsigned session) {
+    removeShadowRows(session);
     const Ipv4 wan = wanAddress(session);
     if (wan.isZero()) {
         std::puts("serverp_tableDriverAccess: no valid wan ip!");
         return 1;
-    }
-    for (const ServerpCfgParam& row : ramServerpCfgParam[session]) {
-        if (row.enable != 0) removeVirtualServer(session, wan, row);
     }
     if (!installRows(session, wan)) return 1;
 

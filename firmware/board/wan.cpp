@@ -2,7 +2,17 @@
 
 #include <cstdio>
 
+#include "base/file.h"
+#include "base/strings.h"
+
 namespace qm7 {
+namespace {
+
+std::string lastAddressFile(unsigned session) {
+    return format("/var/run/wan%u.address", session);
+}
+
+}  // namespace
 
 TunnelCfgParam& tunnelRow() {
     return wanType() == CONNTYPE_PPTP ? pRomeCfgParam->pptpCfgParam : pRomeCfgParam->l2tpCfgParam;
@@ -14,6 +24,15 @@ unsigned wanSessionCount() {
 
 Ipv4 wanAddress(unsigned session) {
     return wanType() == CONNTYPE_MULTIPLE_PPPOE ? pppoeRow(session).ipAddr : wanSide().ipAddr;
+}
+
+void rememberWanAddress(unsigned session) {
+    publishFile(lastAddressFile(session), lastWanAddress(session).str());
+}
+
+Ipv4 lastWanAddress(unsigned session) {
+    if (!wanAddress(session).isZero()) return wanAddress(session);
+    return Ipv4::parse(readFile(lastAddressFile(session)).value_or("")).value_or(Ipv4{});
 }
 
 std::optional<unsigned> eventSession() {

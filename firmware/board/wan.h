@@ -30,6 +30,12 @@ unsigned wanSessionCount();
 // 0.0.0.0 while the session is down.
 Ipv4 wanAddress(unsigned session);
 
+// Link-down leaves the virtual servers and the DMZ host in the switch, under an address that the
+// next link may have again. lastWanAddress names it while the session is down, and is wanAddress
+// while it is up.
+void rememberWanAddress(unsigned session);
+Ipv4 lastWanAddress(unsigned session);
+
 // The session that the last link event was about. Nothing when the record names none that exists.
 std::optional<unsigned> eventSession();
 

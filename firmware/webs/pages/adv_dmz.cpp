@@ -24,7 +24,7 @@ std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
 
 // While the WAN is down there is nothing to refuse: the next link-up installs the record's host.
 bool install(const DmzCfgParam& dmz) {
-    const Ipv4 wan = wanType() == CONNTYPE_MULTIPLE_PPPOE ? Ipv4{} : wanAddress(0);
+    const Ipv4 wan = wanType() == CONNTYPE_MULTIPLE_PPPOE ? Ipv4{} : lastWanAddress(0);
     rtl8651a_delDmzHost(0, wan);
     return !dmz.enable || wanAddress(0).isZero() || rtl8651a_addDmzHost(0, wan, dmz.dmzIp) == 0;
 }

@@ -2,6 +2,7 @@
 #include "board/feature_init.h"
 #include "board/firewall.h"
 #include "board/inbound.h"
+#include "board/link_events.h"
 #include "board/qos.h"
 #include "board/staged.h"
 #include "board/virtual_servers.h"
@@ -218,6 +219,17 @@ TEST_F(Rules, NothingIsMappedOrSwitchedOffWhileTheWanIsDown) {
     pbnat_ipup(0, {});
     EXPECT_THAT(take(), IsEmpty());
     EXPECT_EQ(row.enable, 1);
+}
+
+TEST_F(Rules, AServerThatIsClosedWhileTheWanIsDownLeavesTheSwitch) {
+    ServerpCfgParam& row = serverRow(0);
+    serverp_init();
+    board_ipDownEventTableDriverAccess();
+    board_ipDownEventTableDriverAccess();
+    row.enable = 0;
+    EXPECT_EQ(serverp_tableDriverAccess(0), 1);
+    EXPECT_THAT(take("NaptServer"),
+                ElementsAre("delNaptServerPortMapping(0, 1, 10.1.2.9, 21, 192.168.0.5, 21)"));
 }
 
 TEST_F(Rules, InboundTablesAndTheirRefusals) {

@@ -69,6 +69,17 @@ TEST_F(Services, ADhcpServerOutlivesAMissingTemplateButNotBeingDisabled) {
     EXPECT_THAT(take(), IsEmpty());
 }
 
+TEST_F(Services, DaemonsStartInUniversalTimeAndASessionOfTheirOwn) {
+    RunOptions given;
+    fake::programs.onRun = [&](const CommandLine&, const RunOptions& options) {
+        given = options;
+        return 0;
+    };
+    dhcps_start();
+    EXPECT_EQ(given.environment, (Lines{"PATH=/bin:/sbin", "TZ=std+00:00:00"}));
+    EXPECT_TRUE(given.newSession);
+}
+
 TEST_F(Services, ADamagedPidFileSignalsNobody) {
     const Daemon bystander("/var/run/bystander.pid");
     for (const char* content : {"-1", "0", ""}) {
