@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "base/file.h"
 #include "base/process.h"
@@ -33,8 +35,17 @@ bool fitsOneLine(std::string_view text) {
     return !hasControlCharacter(text) && !contains(text, "\\");
 }
 
+// A section named "global" would change the server's own settings.
+bool isShareName(std::string_view name) {
+    return !name.empty() && fitsOneLine(name) && !contains(name, "]") &&
+           !equalsNoCase(trim(name), "global");
+}
+
+// Judged by where the path really leads, past any ".." and any symbolic link.
 bool isOnDisk(std::string_view path, unsigned slot) {
-    return path.starts_with(usbRoot(slot)) && !contains(concat(path, "/"), "/../");
+    const std::unique_ptr<char, void (*)(void*)> real(realpath(std::string(path).c_str(), nullptr),
+                                                      std::free);
+    return real && concat(real.get(), "/").starts_with(usbRoot(slot));
 }
 
 // The slot's template, filled in. Without a `name` the share keeps the template's.
@@ -117,8 +128,7 @@ bool sys_config_setup() {
 
 bool add_share_attrib(std::string_view path, ShareRights rights, std::string_view share,
                       unsigned slot) {
-    if (!isOnDisk(path, slot) || !fitsOneLine(path)) return false;
-    if (share.empty() || !fitsOneLine(share) || contains(share, "]")) return false;
+    if (!isOnDisk(path, slot) || !fitsOneLine(path) || !isShareName(share)) return false;
     if (rights == ShareRights{}) return true;
 
     const auto section = shareSection(slot, path, rights, share);

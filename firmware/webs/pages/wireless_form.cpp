@@ -8,8 +8,6 @@ namespace qm7 {
 namespace {
 
 constexpr int turboChannel = 6;
-constexpr size_t shortestPassphrase = 8;
-constexpr size_t hexPassphraseLength = 64;
 
 // The characters that it takes to type a key.
 size_t typedLength(const WirelessForm& form, std::span<const uint8_t> key) {
@@ -21,15 +19,6 @@ void hex_to_binary(std::string_view text, std::span<uint8_t> bytes) {
     for (size_t i = 0; i < text.size() / 2; ++i) {
         bytes[i] = hexit(text[2 * i]) << 4 | hexit(text[2 * i + 1]);
     }
-}
-
-bool isHex(std::string_view text) {
-    return std::ranges::all_of(text, isHexDigit);
-}
-
-bool isPassphrase(std::string_view text) {
-    if (text.size() == hexPassphraseLength) return isHex(text);
-    return text.size() >= shortestPassphrase && !hasControlCharacter(text);
 }
 
 }  // namespace
@@ -93,7 +82,7 @@ Refusal readWepKey(WirelessForm& form, size_t index, std::string_view posted) {
         std::ranges::copy(asBytes(posted.substr(0, width)), key.begin());
         return std::nullopt;
     }
-    if (!isHex(posted)) return Msg::WrongKeyCharacters;
+    if (!std::ranges::all_of(posted, isHexDigit)) return Msg::WrongKeyCharacters;
     if (posted.size() != width) return Msg::WrongKeyLength;
     hex_to_binary(posted, key);
     return std::nullopt;
@@ -109,7 +98,7 @@ Refusal checkSecurity(WirelessForm& form) {
     form.wep_type = form.security == SECURITY_WEP;
     if (form.security == SECURITY_WPA_PSK) {
         form.auth_type = AUTH_WPA_PSK;
-        if (!isPassphrase(form.wpapsk)) return Msg::InvalidPassphrase;
+        if (!isWpaPassphrase(form.wpapsk)) return Msg::InvalidPassphrase;
         return std::nullopt;
     }
     if (!form.wep_type || form.auth_type != AUTH_SHARED_KEY) form.auth_type = AUTH_OPEN;

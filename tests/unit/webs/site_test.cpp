@@ -8,6 +8,7 @@
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
 #include "webs/site/resources.h"
+#include "webs/template/render.h"
 
 namespace qm7 {
 namespace {
@@ -25,6 +26,22 @@ int statusOf(const std::string& reply) {
 TEST_F(Site, EveryRegisteredPageAndFormHasItsFile) {
     for (const PageVariables& page : pageVariables) EXPECT_TRUE(findFile(page.name)) << page.name;
     for (const HPCgiEntry& form : HPCgiTable) EXPECT_TRUE(findFile(form.page)) << form.name;
+}
+
+TEST_F(Site, EveryMarkerAndFormOfATemplateIsRegistered) {
+    for (const HPFileEntry& file : HPFiles()) {
+        for (std::string_view tag : split(file.data, '<')) {
+            const auto after = [&](std::string_view key) {
+                return tag.substr(tag.find(key) + key.size());
+            };
+            if (tag.starts_with("!-- insert ") || tag.starts_with("!-- repeat ")) {
+                EXPECT_TRUE(GetVarEntry(file.vars, after("name="))) << file.name << ": " << tag;
+            } else if (tag.starts_with("form ") && contains(tag, "action=\"")) {
+                const std::string_view action = split(after("action=\""), '"')[0];
+                EXPECT_EQ(std::ranges::count(HPCgiTable, action, &HPCgiEntry::name), 1) << action;
+            }
+        }
+    }
 }
 
 TEST_F(Site, PagesNeedAnAccountAndTheirScriptsAndImagesDoNot) {

@@ -1,0 +1,122 @@
+"""The Setup, Advanced and Status pages on a running router: what they show of it and do to it."""
+
+import re
+
+import pytest
+from virtual_router import INTERNET_ADDRESS, wait_for
+
+pytestmark = pytest.mark.board(speed=30)
+
+WAN_ADDRESS = "203.0.113.10"
+SAVED = "Settings Saved"
+
+
+def wait_for_link(board):
+    wait_for(lambda: board.router.exists("/var/run/ppp0.ready"), "the 3G link")
+
+
+def press(board, button):
+    board.post("/st_device.cgi", {button: "pressed"})
+
+
+def reaches(client, address, port):
+    try:
+        client.connect(address, port, timeout=1).close()
+    except OSError:
+        return False
+    return True
+
+
+def log_rows(board, log_type):
+    board.post("/st_log.cgi", {"log_type": log_type})
+    return re.findall(r"color=#000000>(.*?)</font>", board.get("/st_log.html").text)
+
+
+def received_packets(board):
+    """By side: WAN, LAN, wireless."""
+    return [int(n) for n in re.findall(r"(\d+) packets", board.get("/st_stats.html").text)[::2]]
+
+
+def test_the_pages_show_clients_stations_cables_traffic_and_logs(board):
+    assert SAVED in board.post("/st_log_settings.cgi", {"type1": 1, "type3": 16}).text
+    for pc in board.pc1, board.pc2:
+        row = f",{pc.lease()},{pc.mac.upper()}"
+        wait_for(lambda: row in board.get("/h_dhcp.html").text, f"{pc.name} in the list")
+    assert len(re.findall(r">(?:\w\w:){5}\w\w<", board.get("/st_wireless.html").text)) == 2
+    assert board.get("/tools_vct.html").text.count("Connected, 100Mbps, full-duplex") == 2
+
+    wait_for_link(board)
+    for _ in range(10):
+        board.pc1.get(f"http://{INTERNET_ADDRESS}/", auth=None)
+    wan, lan, _ = received_packets(board)
+    assert wan >= 30 and lan >= 30
+    board.post("/st_stats.cgi", {"reset": 1})
+    wan_after, lan_after, _ = received_packets(board)
+    assert wan_after < wan and lan_after < lan
+
+    wait_for(lambda: any(INTERNET_ADDRESS in row for row in log_rows(board, 3)), "a connection")
+    wait_for(lambda: any("syslogd started" in row for row in log_rows(board, 0)), "the system log")
+    board.post("/st_log.cgi", {"clear": 1, "log_type": 0})
+    board.router.run(["busybox", "logger", "<after clearing>"])
+    wait_for(lambda: any("&lt;after clearing&gt;" in row for row in log_rows(board, 0)), "an entry")
+    assert not any("syslogd started" in row for row in log_rows(board, 0))
+
+
+def test_the_buttons_drive_the_modem_whatever_type_was_saved(board):
+    board.post("/h_wan_dhcp.cgi", {"host": "wired"})
+    board.wait_for_boot(2)
+    wait_for_link(board)
+    assert f">{WAN_ADDRESS}<" in board.get("/st_device.html").text
+
+    press(board, "disconnect")
+    wait_for(lambda: "Disconnection Succeed." in board.post("/do_disconnect.cgi", {}).text)
+    assert f">{WAN_ADDRESS}<" not in board.get("/st_device.html").text
+    press(board, "connect")
+    wait_for(lambda: "Connection Succeed." in board.post("/do_connect.cgi", {}).text)
+
+
+def test_what_is_removed_while_the_wan_is_down_stays_removed(board):
+    address = board.pc1.lease()
+    wait_for_link(board)
+    server = {"enable": 1, "name": "web", "ip": address, "protocol": 0, "priPort1": 8000}
+    dmz = {"dmzEnable": 1, "dmzIP4": address.split(".")[-1]}
+    with board.pc1.listen(8000):
+        assert SAVED in board.post("/adv_virtual.cgi", {**server, "editRow": 0, "pubPort1": 81}).text
+        assert SAVED in board.post("/adv_dmz.cgi", dmz).text
+        wait_for(lambda: all(reaches(board.internet, WAN_ADDRESS, port) for port in (81, 8000)))
+
+        press(board, "disconnect")
+        assert SAVED in board.post("/adv_virtual.cgi", {**server, "editRow": 0, "pubPort1": 82}).text
+        assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 0}).text
+        press(board, "connect")
+        wait_for(lambda: reaches(board.internet, WAN_ADDRESS, 82), "the edited server")
+        assert not reaches(board.internet, WAN_ADDRESS, 81)
+        assert not reaches(board.internet, WAN_ADDRESS, 8000)
+
+
+def test_an_ip_filter_and_a_mac_filter_each_cut_one_pc_off(board):
+    address = board.pc2.lease()
+    board.pc1.lease()
+    wait_for_link(board)
+    octets = {f"mac{n}": octet for n, octet in enumerate(board.pc2.mac.split(":"), 1)}
+    filters = {
+        "/adv_filters.cgi": {"enable": 1, "ip1": address},
+        "/adv_filters_mac.cgi": {"macFilter": 2, "name": "pc2", **octets},
+    }
+    for form, fields in filters.items():
+        assert SAVED in board.post(form, fields).text
+        assert not reaches(board.pc2, INTERNET_ADDRESS, 80)
+        wait_for(lambda: reaches(board.pc1, INTERNET_ADDRESS, 80), "the other PC")
+        board.post(form, {"delrow": 0})
+        wait_for(lambda: reaches(board.pc2, INTERNET_ADDRESS, 80), "the end of the filter")
+
+
+def test_a_reservation_in_a_new_subnet_reaches_its_pc(board):
+    board.post("/h_lan.cgi", {"ip": "10.9.8.1", "mask": "255.255.255.0", "domain": "home.test"})
+    board.wait_for_boot(2)
+    octets = {f"mac{n}": octet for n, octet in enumerate(board.pc2.mac.split(":"), 1)}
+    wait_for(lambda: board.get("/h_lan.html").status == 200, "the pages at their new address")
+    board.post("/h_dhcp.cgi", {"dhcpsvr": 1, "static_ip4": 50, **octets})
+    board.wait_for_boot(3)
+    wait_for(lambda: board.pc2.lease() == "10.9.8.50", "the reserved address")
+    assert "home.test" in board.router.read("/var/udhcpd.conf")

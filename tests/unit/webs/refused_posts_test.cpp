@@ -1,0 +1,147 @@
+// A post that is refused, or that cannot be saved, says so and leaves no trace.
+#include "board/staged.h"
+#include "page_fixture.h"
+
+namespace qm7 {
+namespace {
+
+struct BadPost {
+    std::string page, pairs;
+    Msg reason;
+};
+
+const std::string weekdays = "&schd=1&hour1=9&min1=0&am1=0&hour2=5&min2=0&am2=1&day1=1&day2=5";
+const std::string wep = wirelessForm + "&sec_type=1&wep_key_len=1&wep_key_type=0&wep_def_key=0";
+const std::string wpa = wirelessForm + "&sec_type=2&wpapsk1=";
+
+const BadPost badPosts[] = {
+    {"h_lan", "ip=192.168.1&mask=255.255.255.0&domain=x", Msg::InvalidLanAddress},
+    {"h_lan", "ip=192.168.1.256", Msg::InvalidLanAddress},
+    {"h_lan", "ip=192.168.1.255", Msg::InvalidLanAddress},
+    {"h_lan", "ip=10.0.0.1&mask=", Msg::InvalidLanMask},
+    {"h_lan", "ip=10.0.0.1&mask=255.0.255.0", Msg::InvalidLanMask},
+    {"h_wireless", wirelessForm + "&ssid=", Msg::SsidEmpty},
+    {"h_wireless", wirelessForm + "&ssid=a%0Awpa=0", Msg::InvalidSsid},
+    {"h_wireless", wirelessForm + "&channel=262", Msg::InvalidChoice},
+    {"h_wireless", wep + "&wep_def_key=4", Msg::InvalidChoice},
+    {"h_wireless", wep + "&key1=0102030405&key2=01020304zz", Msg::WrongKeyCharacters},
+    {"h_wireless", wep + "&key1=0102", Msg::WrongKeyLength},
+    {"h_wireless", wpa + "1234567", Msg::InvalidPassphrase},
+    {"h_wireless", wpa + "12345678%0Awpa=0", Msg::InvalidPassphrase},
+    {"h_wireless", wpa + std::string(64, 'z'), Msg::InvalidPassphrase},
+    {"h_wireless", wpa + std::string(65, 'a'), Msg::PasswordTooLong},
+    {"h_wan", accountForm + "&name=a%0Aplugin", Msg::InvalidDialAccount},
+    {"h_wan", accountForm + "&pass_v=a%0D", Msg::InvalidDialAccount},
+    {"h_wan", accountForm + "&dial=1+2", Msg::InvalidDialAccount},
+    {"adv_2g", accountForm + "&allow_2g=1&servername=%09", Msg::InvalidDialAccount},
+    {"adv_virtual", "", Msg::InvalidPortRange},
+    {"adv_virtual", serverForm + "&pubPort1=70000", Msg::InvalidPortRange},
+    {"adv_virtual", serverForm + "&priPort1=0", Msg::InvalidPortRange},
+    {"adv_virtual", serverForm + "&ip=nowhere", Msg::InvalidServerPrivateAddress},
+    {"adv_virtual", serverForm + "&protocol=256", Msg::InvalidChoice},
+    {"adv_virtual", serverForm + weekdays + "&day2=7", Msg::InvalidScheduleDays},
+    {"adv_virtual", serverForm + weekdays + "&hour1=11&am1=1", Msg::InvalidScheduleTime},
+    {"adv_virtual", serverForm + weekdays + "&hour2=99", Msg::InvalidScheduleTime},
+    {"adv_appl", applicationForm + "&triPort1=0", Msg::InvalidPortRange},
+    {"adv_appl", applicationForm + "&triPort2=70000", Msg::InvalidPortRange},
+    {"adv_appl", applicationForm + "&triPort2=5999", Msg::InvalidPortRange},
+    {"adv_appl", applicationForm + "&pubPort=1,2-70000", Msg::InvalidPortRange},
+    {"adv_appl", applicationForm + "&pubType=3", Msg::InvalidChoice},
+    {"adv_firewall", "", Msg::InvalidSourceRange},
+    {"adv_firewall", firewallForm + "&srcIP1=0.0.0.0", Msg::InvalidSourceRange},
+    {"adv_firewall", firewallForm + "&dstIP2=10.0.0.1", Msg::InvalidDestinationRange},
+    {"adv_firewall", firewallForm + "&port2=70000", Msg::InvalidPortRange},
+    {"adv_firewall", firewallForm + "&port1=0", Msg::InvalidPortRange},
+    {"adv_firewall", firewallForm + "&port1=80x", Msg::InvalidPortRange},
+    {"adv_firewall", firewallForm + "&proto=5", Msg::InvalidChoice},
+    {"adv_firewall", firewallForm + weekdays + "&day1=-1", Msg::InvalidScheduleDays},
+    {"adv_filters", filterForm + "&ip2=x", Msg::InvalidSourceRange},
+    {"adv_filters", filterForm + weekdays + "&am2=0", Msg::InvalidScheduleTime},
+    {"adv_filters_mac", "macFilter=1&name=pc", Msg::InvalidMac},
+    {"adv_filters_mac", macForm + "&mac3=100", Msg::InvalidMac},
+    {"adv_filters_mac", macForm + "&macFilter=3", Msg::InvalidChoice},
+    {"adv_dmz", "dmzEnable=1&dmzIP4=300", Msg::InvalidAddress},
+};
+
+// Those that take effect only through a restart or a redial.
+const BadPost unsavedPosts[] = {
+    {"h_lan", "ip=10.0.0.1&domain=x&dns_relay=0", Msg::SaveFailed},
+    {"h_dhcp", "dhcpsvr=1&lease=60&static_ip4=5&mac1=2", Msg::SaveFailed},
+    {"h_wireless", wpa + "12345678", Msg::SaveFailed},
+    {"h_wan", accountForm, Msg::SaveFailed},
+    {"h_wan_dhcp", "host=other&use_mac=1&mac6=07", Msg::SaveFailed},
+    {"adv_2g", accountForm + "&allow_2g=1", Msg::SaveFailed},
+    {"adv_perform", "beacon=500", Msg::SaveFailed},
+};
+
+class RefusedPosts : public WithPages {
+protected:
+    static std::string formOf(const BadPost& bad) {
+        return bad.page == "h_wan" ? "h_wwan.cgi" : bad.page + ".cgi";
+    }
+
+    void expectNoTrace(const BadPost& bad) {
+        SCOPED_TRACE(bad.page + " " + bad.pairs);
+        const RomeCfgParam before = record;
+        const DhcpsCfgParam stagedBefore = ramDhcpsCfgParam;
+        const std::string shownBefore = bodyOf(get(bad.page + ".html"));
+
+        EXPECT_THAT(post(formOf(bad), bad.pairs), says(bad.reason));
+        EXPECT_TRUE(sameBytes(record, before));
+        EXPECT_TRUE(sameBytes(ramDhcpsCfgParam, stagedBefore));
+        EXPECT_TRUE(bodyOf(get(bad.page + ".html")) == shownBefore);
+        EXPECT_THAT(fake::programs.lines, IsEmpty());
+    }
+};
+
+TEST_F(RefusedPosts, BadValues) {
+    for (const BadPost& bad : badPosts) expectNoTrace(bad);
+}
+
+TEST_F(RefusedPosts, AFailedSaveNeitherRestartsNorRedials) {
+    bringWanUp();
+    breakFlash();
+    for (const BadPost& unsaved : unsavedPosts) expectNoTrace(unsaved);
+}
+
+TEST_F(RefusedPosts, AFailedSaveOfALiveSettingIsNoSuccess) {
+    breakFlash();
+    const std::pair<std::string_view, std::string> posts[] = {
+        {"adv_virtual.cgi", serverForm},   {"adv_virtual.cgi", "delrow=0"},
+        {"adv_appl.cgi", applicationForm}, {"adv_firewall.cgi", firewallForm},
+        {"adv_filters.cgi", filterForm},   {"adv_filters_mac.cgi", macForm},
+        {"adv_dmz.cgi", "dmzEnable=0"},    {"st_log_settings.cgi", "type1=1"},
+    };
+    for (const auto& [form, pairs] : posts) {
+        EXPECT_THAT(post(form, pairs), AllOf(says(Msg::SaveFailed), Not(says(Msg::SettingsSaved)),
+                                             Not(HasSubstr("has been deleted"))))
+            << form;
+    }
+}
+
+TEST_F(RefusedPosts, AThirdReservation) {
+    acceptAndRestart("h_dhcp.cgi", "dhcpsvr=1&static_ip4=5&mac1=2");
+    acceptAndRestart("h_dhcp.cgi", "dhcpsvr=1&static_ip4=6&mac1=4");
+    expectNoTrace({"h_dhcp", "dhcpsvr=1&static_ip4=7&mac1=6&start_ip4=9&lease=1&language_t=2",
+                   Msg::ReservationTableFull});
+}
+
+TEST_F(RefusedPosts, FullTables) {
+    for (int n = 0; n < 20; ++n) {
+        accept("adv_virtual.cgi", format("%s&pubPort1=%d", serverForm.c_str(), 100 + n));
+    }
+    for (int n = 0; n < 8; ++n) {
+        accept("adv_appl.cgi", applicationForm);
+        accept(n % 2 ? "adv_firewall.cgi" : "adv_filters.cgi", n % 2 ? firewallForm : filterForm);
+        accept("adv_filters_mac.cgi", format("%s&mac5=%d", macForm.c_str(), n + 1));
+    }
+    expectNoTrace({"adv_virtual", serverForm, Msg::TableFull});
+    expectNoTrace({"adv_appl", applicationForm, Msg::TableFull});
+    expectNoTrace({"adv_firewall", firewallForm, Msg::TableFull});
+    expectNoTrace({"adv_filters", filterForm, Msg::TableFull});
+    expectNoTrace({"adv_filters_mac", macForm, Msg::TableFull});
+    accept("adv_virtual.cgi", serverForm + "&editRow=19");
+}
+
+}  // namespace
+}  // namespace qm7
