@@ -137,9 +137,10 @@ def compare(board, load, arguments, folder):
 
 
 def weigh_child(parental):
-    """After a rating, a large upload and a download that outruns its reader."""
+    """After ratings, the longest head, a large upload and a download that outruns its reader."""
     with parental.connect() as connection:
         parental.ask(connection, "/echo", body=bytes(4 << 20))
+        parental.ask(connection, "/?" + "q" * 32000)
         parental.ask(connection, "/bulk/16")
         child = wait_for(lambda: len(children := parental.children()) == 1 and children[0])
         rollup = parental.board.router.read(f"/proc/{child}/smaps_rollup")

@@ -10,6 +10,8 @@ set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1")
 add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers
                     -ffunction-sections -fdata-sections)
 add_link_options(LINKER:--gc-sections LINKER:--as-needed)
+# Symbols are bound at the start: otherwise each child of wardproxy would look them up anew.
+add_link_options(LINKER:-z,now)
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
     # GCC 12 reports overlapping copies inside std::string's own operators (GCC bug 105329).

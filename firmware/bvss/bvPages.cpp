@@ -31,7 +31,7 @@ ${assets}
 </head>
 <body>
 <div class="sheet">
-<header><img src="banner.gif" alt=""><b>Kestrin QM7</b> Parental Controls</header>
+<header><img src="banner.gif" alt=""><div><b>Kestrin QM7</b> Parental Controls</div></header>
 <main>
 ${content}</main>
 <aside>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <span>
 
@@ -16,9 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Smaller pieces are collected, so that a head and its body, or the lines around a chunk, leave in
-// one packet. Larger ones go from the receive buffer straight to the socket.
-constexpr size_t directSendSize = 4096;
+// Small pieces are collected up to this size, so that a head and its body, or the lines around a
+// chunk, leave in one packet.
+constexpr size_t collectLimit = 4096;
 // A stream that keeps the buffer full is read this many times before the others get their turn.
 constexpr int readsPerTurn = 16;
 constexpr auto lingerLimit = 2s;
@@ -35,79 +36,119 @@ size_t sendSome(bvConn& conn, std::string_view bytes) {
     return conn.broken ? bytes.size() : 0;
 }
 
+bool hasUnsent(const bvConn& conn) {
+    return !conn.collected.empty() || !conn.borrowed.empty();
+}
+
 void flush(bvConn& conn) {
-    if (!conn.unsent.empty()) conn.unsent.erase(0, sendSome(conn, conn.unsent));
-    if (conn.unsent.empty() && std::exchange(conn.endAfterUnsent, false))
-        shutdown(conn.fd, SHUT_WR);
+    if (!conn.collected.empty()) conn.collected.erase(0, sendSome(conn, conn.collected));
+    if (conn.collected.empty() && !conn.borrowed.empty()) {
+        conn.borrowed.remove_prefix(sendSome(conn, conn.borrowed));
+    }
+    if (!hasUnsent(conn) && std::exchange(conn.endWhenSent, false)) shutdown(conn.fd, SHUT_WR);
+}
+
+bool isLending(const bvConn& conn) {
+    return conn.sink && !conn.sink->borrowed.empty();
 }
 
 bool wantsInput(const bvConn& conn) {
-    return conn.reading && (!conn.sink || conn.sink->unsent.empty());
+    return conn.reading && !(conn.sink && hasUnsent(*conn.sink));
 }
 
 pollfd pollEntry(const bvConn& conn) {
-    const short events = (wantsInput(conn) ? POLLIN : 0) | (conn.unsent.empty() ? 0 : POLLOUT);
+    const short events = (wantsInput(conn) ? POLLIN : 0) | (hasUnsent(conn) ? POLLOUT : 0);
     // A hang-up is reported unasked, again and again: leave out a socket that has nothing to do.
     return {events != 0 ? conn.fd : -1, events, 0};
 }
 
-// Hands over every whole piece and keeps the rest at the start of the buffer.
+// Hands over the whole pieces, until the sink cannot keep up. False when the handler says so.
 bool deliver(bvConn& conn) {
-    std::string_view buffered(conn.data.data(), conn.filled);
-    while (conn.reading) {
-        const std::string_view piece = nextPiece(buffered, conn.framing);
-        if (piece.empty()) break;
+    while (!isLending(conn)) {
+        const std::string_view piece = conn.reading ? nextPiece(conn.buffered, conn.framing) : "";
+        if (piece.empty()) {
+            if (conn.sink) flush(*conn.sink);
+            break;
+        }
         if (!conn.handler(piece)) return false;
-        buffered.remove_prefix(piece.size());
+        conn.buffered.remove_prefix(piece.size());
     }
-    std::memmove(conn.data.data(), buffered.data(), buffered.size());
-    conn.filled = buffered.size();
     return true;
+}
+
+// Moves an unfinished line to the start of the buffer, and gives the space behind it.
+std::span<char> makeRoom(bvConn& conn) {
+    const size_t kept = conn.buffered.size();
+    if (kept > 0) std::memmove(conn.data.data(), conn.buffered.data(), kept);
+    conn.buffered = {conn.data.data(), kept};
+    return std::span(conn.data).subspan(kept);
 }
 
 // Nothing while the loop is to go on.
 std::optional<LoopEnd> receive(bvConn& conn) {
     for (int turn = 0; turn < readsPerTurn && wantsInput(conn); ++turn) {
-        const std::span<char> room = std::span(conn.data).subspan(conn.filled);
+        const std::span<char> room = makeRoom(conn);
         const ssize_t count = recv(conn.fd, room.data(), room.size(), MSG_DONTWAIT);
         if (count < 0) return mustWait() ? std::nullopt : std::optional(LoopEnd::ReadFailed);
 
-        conn.filled += count;
+        conn.buffered = {conn.data.data(), conn.buffered.size() + count};
         conn.reading = count > 0;
         if (!(count > 0 ? deliver(conn) : conn.handler({}))) return LoopEnd::Finished;
-        if (conn.sink) flush(*conn.sink);
         if (static_cast<size_t>(count) < room.size()) break;
     }
     return std::nullopt;
 }
 
+// A hang-up or an error is only a reason to try: bytes may be waiting before it.
+std::optional<LoopEnd> serve(std::span<bvConn* const> conns, std::span<const pollfd> entries) {
+    for (size_t i = 0; i < conns.size(); ++i) {
+        if (entries[i].revents & ~POLLIN) flush(*conns[i]);
+    }
+    for (size_t i = 0; i < conns.size(); ++i) {
+        if (!conns[i]->buffered.empty() && !deliver(*conns[i])) return LoopEnd::Finished;
+        if ((entries[i].revents & ~POLLOUT) == 0) continue;
+        if (const auto end = receive(*conns[i])) return end;
+    }
+    return std::nullopt;
+}
+
+// Real time. Not through steady_clock, whose first use makes the dynamic linker touch, and so copy
+// or map, a handful of pages in every child.
+std::chrono::milliseconds now() {
+    timespec time;
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::milliseconds(time.tv_nsec / 1'000'000);
+}
+
 // False when the time runs out first, or a watched signal comes.
-bool waitUntil(std::chrono::steady_clock::time_point deadline, int fd, short events) {
-    const auto left = ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+bool waitUntil(std::chrono::milliseconds deadline, int fd, short events) {
+    const int left = static_cast<int>((deadline - now()).count());
     pollfd entries[] = {{fd, events, 0}, {signalFd(), POLLIN, 0}};
-    return left > 0ms && poll(entries, std::size(entries), static_cast<int>(left.count())) > 0 &&
-           entries[1].revents == 0;
+    return left > 0 && poll(entries, std::size(entries), left) > 0 && entries[1].revents == 0;
 }
 
 }  // namespace
 
 void bvConnSend(bvConn& conn, std::string_view bytes) {
-    if (conn.broken) return;
-    if (conn.unsent.empty() && bytes.size() >= directSendSize) {
-        bytes.remove_prefix(sendSome(conn, bytes));
-    }
-    conn.unsent += bytes;
+    conn.collected += std::exchange(conn.borrowed, {});
+    conn.collected += bytes;
+}
+
+void bvConnPass(bvConn& sink, std::string_view bytes) {
+    if (sink.collected.size() + bytes.size() <= collectLimit) return bvConnSend(sink, bytes);
+    sink.borrowed = bytes;
+    flush(sink);
 }
 
 void bvConnEndOutput(bvConn& conn) {
-    conn.endAfterUnsent = true;
+    conn.endWhenSent = true;
     flush(conn);
 }
 
 void bvConnLinger(bvConn& conn) {
-    const auto deadline = std::chrono::steady_clock::now() + lingerLimit;
+    const auto deadline = now() + lingerLimit;
     bvConnEndOutput(conn);
-    while (!conn.unsent.empty() && waitUntil(deadline, conn.fd, POLLOUT)) flush(conn);
+    while (hasUnsent(conn) && waitUntil(deadline, conn.fd, POLLOUT)) flush(conn);
     while (waitUntil(deadline, conn.fd, POLLIN) && readSome(conn.fd, conn.data) > 0) continue;
 }
 
@@ -135,14 +176,7 @@ LoopEnd connpool_loop(bvConnPool& pool) {
             poll(entries.data(), pool.count + 1, static_cast<int>(pool.idleLimit.count()));
         if (ready == 0) return LoopEnd::TimedOut;
         if (ready < 0 || signals.revents != 0) return LoopEnd::Interrupted;
-
-        for (size_t i = 0; i < pool.count; ++i) {
-            // A hang-up or an error is only a reason to read: bytes may be waiting before it.
-            if (entries[i].revents & ~POLLIN) flush(*pool.conns[i]);
-            if (entries[i].revents & ~POLLOUT) {
-                if (const auto end = receive(*pool.conns[i])) return *end;
-            }
-        }
+        if (const auto end = serve({pool.conns.data(), pool.count}, entries)) return *end;
     }
 }
 

@@ -25,20 +25,25 @@ struct bvConn {
     Framing framing;  // A handler may change it for the next piece, and `reading` likewise.
     ConnHandler handler;
     bool reading = true;
-    // Where the handler sends. Nothing is read here while that has unsent bytes: it keeps a fast
+    // Where the handler sends. Nothing is read here until that has sent everything: it keeps a fast
     // peer to the pace of a slow one, and no end of stream overtakes the bytes before it.
     bvConn* sink = nullptr;
 
-    std::string unsent;
-    bool endAfterUnsent = false;
+    // Output that the socket has not taken yet, in this order.
+    std::string collected;
+    std::string_view borrowed;
+    bool endWhenSent = false;
     bool broken = false;  // A send failed; further output is dropped, but input is still read.
 
-    size_t filled = 0;
+    std::string_view buffered;  // The part of `data` that the handler has yet to get.
     std::array<char, connCapacity> data;
 };
 
-// Sends what the socket takes now and leaves the rest to the loop.
+// Neither waits: what the socket does not take now is left to the loop.
 void bvConnSend(bvConn& conn, std::string_view bytes);
+// The same without a copy, for a handler and its sink. The bytes must last until the handler's next
+// call, which comes only when they are sent; its piece does.
+void bvConnPass(bvConn& sink, std::string_view bytes);
 // The peer sees the end of the stream once everything has been sent.
 void bvConnEndOutput(bvConn& conn);
 // Ends the output and gives the peer a moment to finish. Closing a socket with unread input resets

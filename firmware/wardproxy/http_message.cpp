@@ -34,7 +34,7 @@ std::string pageFor(const http_message& message) {
 }  // namespace
 
 void http_message_write(const http_message& message, bvConn& server, std::string_view bytes) {
-    if (message.state == MessageState::Relay) bvConnSend(server, bytes);
+    if (message.state == MessageState::Relay) bvConnPass(server, bytes);
 }
 
 void http_message_flush(const http_message& message, bvConn& client) {

@@ -30,7 +30,7 @@ struct http_message {
     }
 };
 
-// Passes bytes of a relayed request on, and drops those of any other.
+// Passes bytes of a relayed request on, as bvConnPass does, and drops those of any other.
 void http_message_write(const http_message& message, bvConn& server, std::string_view bytes);
 
 // Sends the message's page, if it has one. The page has no length: the connection must end there.

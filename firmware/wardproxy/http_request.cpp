@@ -75,15 +75,15 @@ RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_v
     const std::string_view rest = trimleft(line.substr(method.size()), " ");
     urlStart_ = line.size() - rest.size();
     urlLength_ = std::min(firstWord(rest).size(), urlLimit);
-    head_ = piece;
+    headSize_ = piece.copy(head_.data(), head_.size());
     header_ = {};
     ht_parser_reset(parser_);
     return enter(State::Headers, RequestPart::Nothing);
 }
 
 RequestPart RequestReader::takeHeaderLine(std::string_view piece, std::string_view line) {
-    if (head_.size() + piece.size() > headLimit) return refuse();
-    head_ += piece;
+    if (headSize_ + piece.size() > headLimit) return refuse();
+    headSize_ += piece.copy(head_.data() + headSize_, piece.size());
     if (!ht_parse_line(parser_, line)) return RequestPart::Nothing;
 
     if (hasDoubtfulLength(header_)) return refuse();

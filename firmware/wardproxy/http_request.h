@@ -6,6 +6,7 @@
 //     reader.take(piece);
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +49,7 @@ public:
     bool requestComplete() const { return state_ == State::Request; }
 
     // The request line and the headers, as they came.
-    std::string_view head() const { return head_; }
+    std::string_view head() const { return {head_.data(), headSize_}; }
     // The request line's URI, as a part of head(), cut to urlLimit.
     std::string_view url() const { return head().substr(urlStart_, urlLength_); }
     // Empty without a Host header.
@@ -77,11 +78,11 @@ private:
 
     State state_ = State::Request;
     uint64_t remaining_ = 0;  // Of the body or the chunk.
-    std::string head_;
-    size_t urlStart_ = 0, urlLength_ = 0;
+    size_t headSize_ = 0, urlStart_ = 0, urlLength_ = 0;
     http_header header_;
     hooktab hooks_;
     ht_parser parser_{hooks_};
+    std::array<char, headLimit> head_;  // Untouched, and so free of cost, beyond headSize_.
 };
 
 }  // namespace qm7

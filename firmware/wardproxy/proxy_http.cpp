@@ -65,7 +65,7 @@ public:
 
 private:
     bool http_server_handler(std::string_view piece) {
-        bvConnSend(client_, piece);
+        bvConnPass(client_, piece);
         return !piece.empty() && !client_.broken;
     }
 
@@ -91,11 +91,8 @@ private:
         if (forDashboard) bvave_NoteDashboardVisit(pc_);
 
         message_ = decide(pc_, host, request_.url());
-        if (forDashboard) {
-            forward(withBoxIdentity(request_.head(), request_.url()));
-        } else {
-            forward(request_.head());
-        }
+        if (forDashboard) rewrittenHead_ = withBoxIdentity(request_.head(), request_.url());
+        forward(forDashboard ? std::string_view(rewrittenHead_) : request_.head());
     }
 
     void forward(std::string_view bytes) {
@@ -116,6 +113,7 @@ private:
     LanClient pc_;
     Ipv4 serverAddress_;
     RequestReader request_;
+    std::string rewrittenHead_;
     http_message message_;
     bool serverWasAsked_ = false;
     bvConnPool pool_;

@@ -106,7 +106,11 @@ protected:
 };
 
 TEST_F(Relay, CarriesLargeBodiesBothWaysAtOnce) {
-    const std::string request = postHead("ok.test", 8 << 20) + noise(8 << 20);
+    std::string request = postHead("ok.test", 8 << 20) + noise(8 << 20);
+    // Several requests lie in the proxy's buffer while the server is not reading.
+    for (size_t size = 1; size < 20'000; size += 97) {
+        request += postHead("ok.test", size) + noise(size) + get("ok.test", std::string(size, '/'));
+    }
     auto upload = std::async([&] { send(browser, request); });
     auto download = std::async([&] { return receive(browser); });
 
