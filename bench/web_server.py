@@ -66,15 +66,9 @@ def compare_rates(board, folder):
 
 
 def private_kilobytes(board):
-    """Its code and data. The flash window and the settings record are shared mappings."""
-    total, is_private = 0, False
-    for line in board.router.read(f"/proc/{board.router.pid('webs')}/smaps").splitlines():
-        label, value, *_ = line.split()
-        if not label.endswith(":"):
-            is_private = value.endswith("p")
-        elif is_private and label in ("Private_Clean:", "Private_Dirty:"):
-            total += int(value)
-    return total
+    """What webs has written to. Its code and its built-in files are pages of the program file."""
+    totals = board.router.read(f"/proc/{board.router.pid('webs')}/smaps_rollup")
+    return int(re.search(r"^Anonymous:\s*(\d+)", totals, re.MULTILINE)[1])
 
 
 def watch_memory(board):
