@@ -12,6 +12,9 @@ inline constexpr std::string_view defaultSubscriptionId = "QM7";
 // The default of url_avserver, and the page that takes complaints about a rating.
 inline constexpr std::string_view defaultDashboardUrl = "http://dashboard.brisvane.example/status";
 inline constexpr std::string_view ratingReportUrl = "http://support.brisvane.example/rating";
+// Where the agents send their users when bv.conf names no box_action_url.
+inline constexpr std::string_view dashboardRedirectUrl =
+    "http://dashboard.brisvane.example/dashboard/redirect.aspx";
 
 // The service and its partners: a PC must reach them whatever its policy blocks.
 inline constexpr std::array<std::string_view, 11> serviceHosts = {

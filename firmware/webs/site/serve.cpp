@@ -2,6 +2,7 @@
 
 #include "base/strings.h"
 #include "webs/http/response.h"
+#include "webs/parental/bv_cgi.h"
 #include "webs/site/auth.h"
 #include "webs/site/forms.h"
 #include "webs/site/resources.h"
@@ -50,6 +51,8 @@ void handle_request(WebVar& request) {
 }
 
 void do_file(WebVar& request, std::string_view name) {
+    if (contains(name, parentalPathMark)) return bv_cgi(request, name);
+
     const ResourceKind kind = lookup_resource(request, name);
     if (kind == ResourceKind::None) return send_error(request, HttpError::NotFound);
     if (!auth_check(request)) return;

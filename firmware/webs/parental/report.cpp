@@ -1,0 +1,114 @@
+// The report endpoint: a security agent fetches the router's report or files its own PC's.
+#include <cstdio>
+
+#include "base/parse.h"
+#include "base/strings.h"
+#include "libbvClientInfo/bvClientInfo.h"
+#include "libbvClientInfo/bvIPMAC.h"
+#include "libbvcfg/bvcfg.h"
+#include "webs/http/decode.h"
+#include "webs/parental/endpoint.h"
+#include "webs/parental/report_text.h"
+
+namespace qm7 {
+namespace {
+
+constexpr std::string_view answerEnd = "\r\n\r\n";
+
+struct ScanNumber {
+    std::string_view key;
+    Be32 ClientVA::*field;
+};
+
+constexpr ScanNumber scanNumbers[] = {
+    {"MSPATCH_COUNT", &ClientVA::msPatchCount},   {"TROJAN_COUNT", &ClientVA::trojanCount},
+    {"NETSHARE_COUNT", &ClientVA::netShareCount}, {"AVSOFT_COUNT", &ClientVA::avSoftCount},
+    {"SPYWARE_COUNT", &ClientVA::spywareCount},   {"SCAN_DATE", &ClientVA::scanDate},
+};
+
+// The slot's limit counts the characters as they were posted.
+template <size_t N>
+void decodeInto(Text<N>& slot, std::string_view posted) {
+    slot = strdecode(posted.substr(0, slot.capacity));
+}
+
+std::optional<ClientIdentity> postedIdentity(const EndpointCall& call) {
+    const auto ip = call.value("IP"), hostName = call.value("HostName"), mac = call.value("MAC");
+    if (!ip || !hostName || !mac) return std::nullopt;
+    ClientIdentity identity{inet_addr(strdecode(*ip))};
+    decodeInto(identity.hostName, *hostName);
+    StrToMac(strdecode(*mac), identity.mac);
+    return identity;
+}
+
+std::optional<ClientVA> postedScan(const EndpointCall& call) {
+    ClientVA scan{};
+    for (const auto& [key, field] : scanNumbers) {
+        const auto number = call.value(key);
+        if (!number) return std::nullopt;
+        scan.*field = static_cast<uint32_t>(leadingNumber(strdecode(*number)));
+    }
+    for (size_t i = 0; i < MsgVA.size(); ++i) {
+        auto& list = scan.lists[i];
+        decodeInto(list, call.value(MsgVA[i]).value_or(""));
+        // A finding without its ";" may have been cut short.
+        const size_t lastEnd = list.view().rfind(';');
+        list = list.view().substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
+    }
+    return scan;
+}
+
+// A PC speaks only for itself.
+bool isCaller(const ClientIdentity& identity, const EndpointCall& call) {
+    return LanClient(call.peer).mac() == identity.mac;
+}
+
+std::string refuse(std::string_view operation) {
+    return concat(operation, " FAIL", answerEnd);
+}
+
+std::string saveAndConfirm(std::string_view operation) {
+    bvci_WriteClient(bvConfFile);
+    return concat(operation, " SUCCESS", answerEnd);
+}
+
+EndpointReply putScan(const EndpointCall& call) {
+    constexpr std::string_view operation = "SetVA";
+    const auto identity = postedIdentity(call);
+    if (!identity) return std::nullopt;
+    if (!isCaller(*identity, call)) return refuse(operation);
+    if (ClientInfo client; bvci_GetClient(identity->mac, client) != 0) {
+        std::puts("there is no such client record in client information table, just return");
+        return std::nullopt;
+    }
+    const auto scan = postedScan(call);
+    if (!scan) return std::nullopt;
+    return bvci_SetVA(*identity, *scan) == 0 ? saveAndConfirm(operation) : refuse(operation);
+}
+
+EndpointReply setReportException(const EndpointCall& call) {
+    constexpr std::string_view operation = "SetException";
+    const auto identity = postedIdentity(call);
+    const auto choice = identity ? call.value("CHK") : std::nullopt;
+    if (!choice) return std::nullopt;
+    if (!isCaller(*identity, call)) return refuse(operation);
+
+    ClientInfo client;
+    ClientExp flags = bvci_GetClient(identity->mac, client) == 0 ? client.exp : ClientExp{};
+    if (choice == "OKSEE") flags.report = 0;
+    if (choice == "NOSEE") flags.report = 1;
+    return bvci_SetExp(*identity, flags) == 0 ? saveAndConfirm(operation) : refuse(operation);
+}
+
+}  // namespace
+
+EndpointReply get_report(const EndpointCall& call) {
+    const auto action = call.value("action");
+    if (!action) return std::nullopt;
+    if (action == "get") return routerReport(call.peer);
+    if (action == "put") return putScan(call);
+    if (action == "chk") return setReportException(call);
+    return concat("UNKNOWN", answerEnd);
+}
+
+}  // namespace qm7

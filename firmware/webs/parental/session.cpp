@@ -1,0 +1,138 @@
+#include "webs/parental/session.h"
+
+#include <cstdio>
+
+#include "base/strings.h"
+#include "bvss/bvURLFilterConf.h"
+#include "bvss/bvnfRequestInterface.h"
+#include "libbvClientInfo/bvClientInfo.h"
+#include "libbvClientInfo/bvIPMAC.h"
+#include "platform/clock.h"
+#include "webs/http/decode.h"
+#include "webs/parental/filter_file.h"
+
+namespace qm7 {
+namespace {
+
+constexpr uint32_t maxValidTime = 24 * 60 * 60;
+
+uint32_t now() {
+    return static_cast<uint32_t>(wallClock());
+}
+
+// Only an explicit 0 may lift the limit, so anything but a number is refused.
+std::optional<uint32_t> validTimeOf(const Credentials& posted) {
+    const auto seconds = parseNumber<uint32_t>(posted.valid_time);
+    return seconds <= maxValidTime ? seconds : std::nullopt;
+}
+
+LogonResult checkPassword(std::string_view stored, std::string_view posted) {
+    if (stored.empty()) return LogonResult::NoStoredPassword;
+    return stored == posted ? LogonResult::Done : LogonResult::WrongPassword;
+}
+
+std::optional<int> findAccount(const FilterFile& file, std::string_view name) {
+    for (int index = 0; index < accountCount && !name.empty(); ++index) {
+        const bool enabled = leadingNumber(file.text(accountKey(index, "status"))) != 0;
+        if (enabled && file.text(accountKey(index, "name")) == name) return index;
+    }
+    return std::nullopt;
+}
+
+// The PC's MAC. A PC that is new gets a record, and its security agent a query.
+std::optional<Mac> prepareClient(Ipv4 client, const char* caller) {
+    const auto mac = LanClient(client).mac();
+    if (ClientInfo record; mac && bvci_GetClient(*mac, record) != 0) {
+        bvci_SetPending(client, *mac);
+        if (bvnf_UpdateClientInfo(client) != 0) {
+            std::printf("%s(), Fail to bvnf_UpdateClientInfo()\n", caller);
+        }
+    }
+    return mac;
+}
+
+// `change(ClientParental&, uint32_t validTime)` runs once nothing can fail any more.
+template <typename Change>
+LogonResult storeLogon(Ipv4 client, std::optional<uint32_t> validTime, const char* caller,
+                       Change change) {
+    const auto mac = prepareClient(client, caller);
+    if (!mac) return LogonResult::NotInArpTable;
+    if (!validTime) return LogonResult::BadValidTime;
+    if (!bvci_EditClient(*mac, [&](ClientInfo& record) { change(record.parental, *validTime); })) {
+        return LogonResult::NotStored;
+    }
+    std::printf("%s(), Set Client %s Parental info user success\n", caller, client.str().c_str());
+    return LogonResult::Done;
+}
+
+// The parent's override shares `validTime` with the session, and a 0 there would make it endless.
+// So while one is set, a session without a time limit says that by its mode alone.
+void limitSession(ClientParental& session, SessionMode mode, uint32_t validTime) {
+    const bool timedOverride = session.superuserOverride != 0 && session.validTime != 0;
+    if (timedOverride && validTime == 0 && mode == SessionMode::ValidTime) {
+        mode = SessionMode::NoLimit;
+    }
+    session.mode = mode;
+    if (mode == SessionMode::ValidTime || (mode == SessionMode::IdleTimeout && !timedOverride)) {
+        session.validTime = validTime;
+    }
+}
+
+SessionMode modeFor(LogonKind kind, const FilterFile& file) {
+    if (kind == LogonKind::Timed) return SessionMode::ValidTime;
+    return file.has(idleTimeoutKey) ? SessionMode::IdleTimeout : SessionMode::NoLimit;
+}
+
+}  // namespace
+
+LogonResult bvVerifySuperuserPassword(const Credentials& posted, Ipv4 client) {
+    if (posted.passwd.empty()) return LogonResult::NoPassword;
+    const FilterFile file;
+    if (!file) return LogonResult::NoConfiguration;
+    const LogonResult checked = checkPassword(file.text("superuser_pass"), posted.passwd);
+    if (checked != LogonResult::Done) return checked;
+
+    return storeLogon(client, validTimeOf(posted), __func__,
+                      [](ClientParental& session, uint32_t validTime) {
+                          session.superuserOverride = 1;
+                          session.validTime = validTime;
+                          session.overrideEnd = now() + validTime;
+                      });
+}
+
+LogonResult bvVerifyUserPassword(const Credentials& posted, LogonKind kind, Ipv4 client) {
+    if (posted.username.empty()) return LogonResult::NoUserName;
+    if (posted.passwd.empty()) return LogonResult::NoPassword;
+    const FilterFile file;
+    if (!file) return LogonResult::NoConfiguration;
+
+    // The dashboard posts a name as it is, a browser encodes it.
+    auto index = findAccount(file, posted.username);
+    if (!index) index = findAccount(file, strdecode(posted.username));
+    if (!index) return LogonResult::NoSuchAccount;
+    const LogonResult checked = checkPassword(file.text(accountKey(*index, "pass")), posted.passwd);
+    if (checked != LogonResult::Done) return checked;
+
+    const std::string_view name = file.text(accountKey(*index, "name"));
+    const SessionMode mode = modeFor(kind, file);
+    return storeLogon(client, kind == LogonKind::Timed ? validTimeOf(posted) : 0, __func__,
+                      [&](ClientParental& session, uint32_t validTime) {
+                          session.userName =
+                              name.substr(0, decltype(UrlFilterUser::name)::capacity);
+                          session.userIndex = static_cast<int16_t>(*index);
+                          session.logonTime = session.lastActivity = now();
+                          limitSession(session, mode, validTime);
+                      });
+}
+
+LogonResult bvLogout(Ipv4 client) {
+    const auto mac = LanClient(client).mac();
+    if (!mac) return LogonResult::NotInArpTable;
+    if (!bvci_EditClient(*mac, [](ClientInfo& record) { record.parental = {}; })) {
+        return LogonResult::UnknownClient;
+    }
+    std::printf("bvLogout(), Set Client %s Parental info logoff success\n", client.str().c_str());
+    return LogonResult::Done;
+}
+
+}  // namespace qm7
