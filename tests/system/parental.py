@@ -8,7 +8,8 @@ from virtual_router import INTERNET_ADDRESS, wait_for
 
 SAMPLE = Path(__file__).parents[2] / "sim/bv.conf"
 INSTALLED = "/var/bvss_config/bv.conf"
-SITE, ADULT, GAMES, RATING = (f"{name}.example.test" for name in ("www", "adult", "games", "rating"))
+SITE, ADULT, GAMES = "www.example.test", "adult.example.test", "games.example.test"
+RATING = "rating.example.test"
 
 
 def settings(**changes):
@@ -73,5 +74,5 @@ class Parental:
 
     def children(self):
         router = self.board.router
-        parent = router.pid("wardproxy")
-        return [pid for pid in map(int, router.run("pidof wardproxy").text.split()) if pid != parent]
+        pids = set(map(int, router.run("pidof wardproxy").text.split()))
+        return list(pids - {router.pid("wardproxy")})

@@ -7,27 +7,23 @@ import random
 import re
 import select
 import socket
-import struct
 import time
 
 import pytest
 from parental import ADULT, GAMES, INSTALLED, RATING, SAMPLE, SITE, verdict
 from selenium.webdriver.common.by import By
-from virtual_router import LAN_ADDRESS, wait_for
+from virtual_router import INTERNET_ADDRESS, LAN_ADDRESS, wait_for
 
 PROXY_PORT, REGISTER, QUERY = 10080, 2734, 2736
 CLIENT_TABLE, STATISTICS, SETTINGS, CACHE = 1809, 1922, 1924, 1926
 PC_ENABLE = 10293  # In the configuration record.
-IDLE_TIMEOUT, NO_LIMIT = 0, 2
 
 
-def log_on(board, pc, name, index, mode=NO_LIMIT):
-    """Writes the session into the PC's record, as a logon does."""
-    mac_offset, session_offset = 4, 3236
-    record = board.router.segment(CLIENT_TABLE).index(bytes.fromhex(pc.mac.replace(":", "")))
-    now = int(board.router.run("date +%s").text)
-    session = struct.pack(">34shIIh", name.encode(), index, now, now, mode)
-    board.router.run(["segment", CLIENT_TABLE, record - mac_offset + session_offset], input=session)
+def log_on(pc, name, form="useroverride"):
+    """For good, unless it is by the login page's form. An account's name is its password too."""
+    digest = hashlib.md5(name.encode()).hexdigest()
+    fields = {"from": form, "username": name, "passwd": digest, "valid_time": 0}
+    assert "Logon successful" in pc.post("/brisvane/bvLogon.cgi", fields, auth=None).text
 
 
 def ratings_of(parental, site):
@@ -46,7 +42,8 @@ def is_closed(connection):
 
 def test_curl_gets_a_clean_site_unchanged_and_a_page_for_a_blocked_one(parental):
     board, url = parental.board, f"http://{SITE}/a?b"
-    direct = board.router.exchange(f"GET /a?b HTTP/1.1\r\nHost: {SITE}\r\nConnection: close\r\n\r\n".encode(), board.pc1.resolve(SITE))
+    request = f"GET /a?b HTTP/1.1\r\nHost: {SITE}\r\nConnection: close\r\n\r\n"
+    direct = board.router.exchange(request.encode(), INTERNET_ADDRESS)
     assert parental.curl(url, "-i", "-H", "Connection: close") == direct.decode()
 
     page = parental.curl(f"http://{ADULT}/films", "-i")
@@ -102,18 +99,19 @@ def test_each_account_has_its_own_policy_and_schedule(parental):
 
     # The child's free hour is on Saturday from 10:00, and the router's zone is UTC-8.
     board.set_clock("2030-01-05 12:00")
-    log_on(board, board.pc1, "parent", 0)
-    log_on(board, board.pc2, "child", 1)
+    log_on(board.pc1, "parent")
+    log_on(board.pc2, "child")
     assert seen_by(board.pc1) == ["site", "site", "site"]
     assert seen_by(board.pc2) == ["site", "blocked", "blocked"]
     board.set_clock("2030-01-05 18:00")
     assert seen_by(board.pc2) == ["site", "site", "site"]
     board.set_clock("2030-01-05 19:00")
     assert seen_by(board.pc2) == ["site", "blocked", "blocked"]
-    assert "does not have sufficient privilege" in parental.curl(f"http://{GAMES}/", pc=board.pc2)
+    refusal = "The user you have selected does not have sufficient privilege"
+    assert refusal in parental.curl(f"http://{GAMES}/", pc=board.pc2)
 
-    log_on(board, board.pc2, "child", 1, IDLE_TIMEOUT)
-    assert "does not have sufficient privilege" not in parental.curl(f"http://{GAMES}/", pc=board.pc2)
+    log_on(board.pc2, "child", form="user")
+    assert refusal not in parental.curl(f"http://{GAMES}/", pc=board.pc2)
     board.set_clock("2030-01-05 20:00")
     assert parental.visit(SITE, pc=board.pc2) == "login"
 
@@ -237,7 +235,8 @@ def test_pipelined_requests_and_their_answers_arrive_byte_for_byte(parental, lar
             for _, expected in exchanges:
                 head = b"".join(iter(answers.readline, b"\r\n"))
                 assert b"Content-Length: %d\r\n" % len(expected) in head
-                assert hashlib.md5(answers.read(len(expected))).digest() == hashlib.md5(expected).digest()
+                is_intact = answers.read(len(expected)) == expected  # Too long to be shown.
+                assert is_intact
             assert verdict(answers.read().decode()) == "blocked"
         sending.result()
 
