@@ -24,7 +24,7 @@ SCRIPTS = {
         setsid webs start >/dev/null 2>&1 &
         until grep -q ':0050 00000000:0000 0A' /proc/net/tcp; do usleep 10000; done""",
     "link-up": """
-        (exec -a ip-up webs ppp0 /dev/ttyUSB0 115200 0 203.0.113.10 203.0.113.1 \
+        (exec -a ip-up /bin/webs ppp0 /dev/ttyUSB0 115200 0 203.0.113.10 203.0.113.1 \
             00:00:00:00:00:00 198.51.100.53 198.51.100.54) >/dev/null 2>&1""",
 }
 
