@@ -3,7 +3,7 @@
 PRESET ?= host
 BUILD := $(if $(filter host,$(PRESET)),build,build/$(PRESET))
 
-.PHONY: all setup run test unit-test system-test format check-format clean
+.PHONY: all setup run test unit-test system-test device device-test format check-format clean
 .NOTPARALLEL:
 
 all: $(BUILD)/build.ninja
@@ -25,6 +25,20 @@ unit-test: all
 
 system-test: all
 	QM7_BUILD=$(BUILD) /usr/bin/python3 -m pytest -n $$(nproc) tests/system
+
+# The firmware for the router itself, stripped, in build/device/root.
+device:
+	scripts/setup g++-mips-linux-gnu dpkg-dev qemu-user
+	test -e build/device/libraries/lib/libiw.so || scripts/device-libraries build/device/libraries
+	$(MAKE) PRESET=device all
+	cmake --install build/device --strip
+	scripts/device-size build/device/root
+
+device-test: all device
+	$(MAKE) PRESET=device unit-test
+	$(BUILD)/tests/device/factory_image build/factory.bin
+	qemu-mips -L /usr/mips-linux-gnu build/device/tests/device/factory_image build/device/factory.bin
+	cmp build/factory.bin build/device/factory.bin
 
 format:
 	scripts/format
