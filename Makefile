@@ -3,7 +3,7 @@
 PRESET ?= host
 BUILD := $(if $(filter host,$(PRESET)),build,build/$(PRESET))
 
-.PHONY: all setup run test unit-test system-test device device-test format check-format clean
+.PHONY: all setup run test unit-test system-test device device-test bench tidy format check-format clean
 .NOTPARALLEL:
 
 all: $(BUILD)/build.ninja
@@ -39,6 +39,14 @@ device-test: all device
 	$(BUILD)/tests/device/factory_image build/factory.bin
 	qemu-mips -L /usr/mips-linux-gnu build/device/tests/device/factory_image build/device/factory.bin
 	cmp build/factory.bin build/device/factory.bin
+
+bench: setup all
+	scripts/setup lighttpd privoxy squid wrk
+	for benchmark in bench/*.py; do echo; echo "$$benchmark"; $$benchmark || exit; done
+
+tidy: all
+	scripts/setup clang-tidy
+	scripts/tidy
 
 format:
 	scripts/format

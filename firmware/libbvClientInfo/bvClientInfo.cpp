@@ -1,5 +1,6 @@
 #include "libbvClientInfo/bvClientInfo.h"
 
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdio>
@@ -19,7 +20,16 @@ bool setup_pool() {
     if (gpTable) return true;
     void* const wanted = reinterpret_cast<void*>(uintptr_t{clientTableAddress});
     const int id = shmget(clientTableKey, sizeof(ClientTable), IPC_CREAT | 0666);
-    if (id < 0 || shmat(id, wanted, 0) != wanted) return false;
+    if (id < 0) return false;
+
+    // The place is claimed first and then replaced: an emulator refuses to attach at a fixed
+    // address otherwise, and replacing it unclaimed could destroy another mapping.
+    void* const place =
+        mmap(wanted, sizeof(ClientTable), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (place != wanted || shmat(id, wanted, SHM_REMAP) != wanted) {
+        if (place != MAP_FAILED) munmap(place, sizeof(ClientTable));
+        return false;
+    }
     gpTable = static_cast<ClientTable*>(wanted);
     return true;
 }

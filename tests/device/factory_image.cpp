@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
     static RomeCfgParam record;
     pRomeCfgParam = &record;
     cfgmgr_initForWriting();
-    const bool written = argc == 2 && cfgmgr_factoryDefault() == 0 &&
-                         replaceFile(argv[1], concat(asText(bytesOf(record)), asText(fake::flash().cells)));
+    const bool written =
+        argc == 2 && cfgmgr_factoryDefault() == 0 &&
+        replaceFile(argv[1], concat(asText(bytesOf(record)), asText(fake::flash().cells)));
     return written ? EXIT_SUCCESS : EXIT_FAILURE;
 }
