@@ -104,6 +104,14 @@ def pc1_browser(board, new_browser):
     return new_browser(board.pc1)
 
 
+@pytest.fixture
+def owner(board, browser):
+    """Someone who is logged in to the board's pages as the administrator."""
+    from owner import Owner
+
+    return Owner(browser, board)
+
+
 @pytest.hookimpl(hookwrapper=True)
 def pytest_runtest_makereport(item):
     report = (yield).get_result()

@@ -6,7 +6,7 @@ the next ">": a marker may stand in an attribute, but never in an input, select 
 
 
 def tag(element, *children, **attributes):
-    """`cls` is the class; `t`, `aria`, `check` and the like become the data- attributes of public.js."""
+    """`cls` is the class; `t`, `check` and the like become the data- attributes of public.js."""
     start = element
     for name, value in attributes.items():
         if value is None or value is False:

@@ -6,7 +6,7 @@ import zlib
 from . import frame, help, images, sources, texts, upnp
 from .markup import insert, tag
 from .pages import advanced, replies, setup, status, tools, wizard
-from .texts import LANGUAGES, ORIGINAL
+from .texts import ORIGINAL
 
 MENUS = [setup.MENU, advanced.MENU, tools.MENU, status.MENU]
 COMMON_TEXTS = "public_msg"
@@ -42,9 +42,13 @@ def text_scripts(groups, public_js, languages):
         keys = common if name == COMMON_TEXTS else [key for key in used if key not in common]
         for code, words in languages.items():
             table = as_json({key: words[key] for key in keys})
-            files[f"{name}_{code}.js"] = f'var LANGUAGE="{code}",TEXT={{...self.TEXT,...{table}}};\n'
+            files[
+                f"{name}_{code}.js"
+            ] = f'var LANGUAGE="{code}",TEXT={{...self.TEXT,...{table}}};\n'
         address = f"{name}_${{code}}.js?v={frame.VERSION_MARK}"
-        files[f"{name}.js"] = for_last_language(f'document.write(`<script src="{address}"></script>`)')
+        files[f"{name}.js"] = for_last_language(
+            f'document.write(`<script src="{address}"></script>`)'
+        )
     return files
 
 
@@ -55,8 +59,11 @@ def restart_pages(languages):
         body = frame.panel(content)
         code = sources.script("shared/texts", "countdown", "restarting", f"pages/{script}")
         keys = texts.keys_in(body + code, languages[ORIGINAL])
-        tables = {language: {key: words[key] for key in keys} for language, words in languages.items()}
-        chosen = f'var LANGUAGE="{insert("select_lang")}"||"{ORIGINAL}",TEXT={as_json(tables)}[LANGUAGE];\n'
+        tables = {
+            language: {key: words[key] for key in keys} for language, words in languages.items()
+        }
+        chosen = f'var LANGUAGE="{insert("select_lang")}"||"{ORIGINAL}",'
+        chosen += f"TEXT={as_json(tables)}[LANGUAGE];\n"
         body += tag("script", chosen, code)
         files[name] = frame.document(body, frame.styles_for(body, "panel"), icon="data:,")
     return files
@@ -91,5 +98,7 @@ def build():
     files["style.css"] = sources.styles("base", "menu", *frame.STYLE_SIGNS)
     files["qvtr.css"] = sources.styles("parental")
 
-    encoded = {name: text.replace(frame.VERSION_MARK, version).encode() for name, text in files.items()}
+    encoded = {
+        name: text.replace(frame.VERSION_MARK, version).encode() for name, text in files.items()
+    }
     return dict(sorted((encoded | images.files()).items()))

@@ -1,4 +1,4 @@
-"""Reads the style sheets and scripts, without the comments and indentation that only people need."""
+"""Reads the style sheets and scripts, without their comments and indentation."""
 
 import re
 from pathlib import Path

@@ -64,7 +64,9 @@ def elements(**children):
 
 def document(root, kind, content):
     version = elements(specVersion=elements(major=1, minor=0))
-    return f'<?xml version="1.0"?>\n<{root} xmlns="{SCHEMA}:{kind}-1-0">{version}{content}</{root}>\n'
+    return (
+        f'<?xml version="1.0"?>\n<{root} xmlns="{SCHEMA}:{kind}-1-0">{version}{content}</{root}>\n'
+    )
 
 
 def arguments(variables, direction):
@@ -76,7 +78,9 @@ def arguments(variables, direction):
 
 
 def state_variable(name):
-    data_type = next((kind for kind, names in DATA_TYPES.items() if name in names.split()), "string")
+    data_type = next(
+        (kind for kind, names in DATA_TYPES.items() if name in names.split()), "string"
+    )
     events = "yes" if name in EVENTED else "no"
     content = elements(name=name, dataType=data_type)
     return f'<stateVariable sendEvents="{events}">{content}</stateVariable>'
@@ -116,5 +120,7 @@ def device(depth):
 
 
 def descriptions():
-    files = {f"{name.lower()}.xml": service_description(actions) for name, actions in SERVICES.items()}
+    files = {
+        f"{name.lower()}.xml": service_description(actions) for name, actions in SERVICES.items()
+    }
     return files | {"igd.xml": document("root", "device", device(0))}

@@ -39,8 +39,8 @@ def link_button(key, href, style="", **attributes):
     return say("a", key, href=href, cls=f"button {style}".strip(), **attributes)
 
 
-def actions(*children):
-    return tag("div", *children, cls="actions")
+def actions(*children, **attributes):
+    return tag("div", *children, cls="actions", **attributes)
 
 
 def apply_bar(consequence=None):
@@ -145,7 +145,8 @@ def table(columns, rows, empty=None, **attributes):
     pairs = (column if isinstance(column, tuple) else (column, None) for column in columns)
     head = tag("thead", tag("tr", *(say("th", key, format=format_) for key, format_ in pairs)))
     placeholder = say("p", empty, cls="empty", hidden=True) if empty else ""
-    return tag("table", head, tag("tbody", rows), **attributes) + placeholder
+    listing = tag("table", head, tag("tbody", rows), **attributes)
+    return tag("div", listing, placeholder, cls="listing")
 
 
 def progress(**attributes):

@@ -4,7 +4,7 @@ function countDown(finish) {
     const start = Date.now();
     function tick() {
         bar.value = Math.floor((Date.now() - start) / 1000);
-        document.getElementById("remaining").textContent = text("reply.remaining", bar.max - bar.value);
+        byId("remaining").textContent = text("reply.remaining", bar.max - bar.value);
         if (bar.value < bar.max) setTimeout(tick, 250);
         else finish();
     }

@@ -42,7 +42,9 @@ class Canvas:
             row = self.rows[y]
             for x in range(max(math.floor(left), 0), min(math.ceil(right), self.width)):
                 cover = round(min(max(0.5 - distance(x + 0.5, y + 0.5), 0), 1) * SHADES)
-                row[x] = tuple(old + (new - old) * cover // SHADES for old, new in zip(row[x], colour))
+                row[x] = tuple(
+                    old + (new - old) * cover // SHADES for old, new in zip(row[x], colour)
+                )
         return self
 
 

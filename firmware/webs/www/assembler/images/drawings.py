@@ -19,16 +19,29 @@ PICTOGRAMS = {
     "exit": [[(7, 3), (3, 3), (3, 13), (7, 13)], [(7, 8), (13, 8), (10.5, 5.5)]],
     "help": [[(5.5, 5), (8, 3), (10.5, 5), (8, 8), (8, 9.5)], [(8, 12.5), (8, 13)]],
     "next": [[(6, 3.5), (10.5, 8), (6, 12.5)]],
-    "refresh": [[(12, 11), (8, 13), (3.5, 10), (3.5, 6), (8, 3), (12, 6)], [(12.5, 3), (12.5, 6.5), (9, 6.5)]],
-    "restart": [[(8, 2.5), (8, 8)], [(5, 4.5), (3, 8), (5, 12), (8, 13), (11, 12), (13, 8), (11, 4.5)]],
+    "refresh": [
+        [(12, 11), (8, 13), (3.5, 10), (3.5, 6), (8, 3), (12, 6)],
+        [(12.5, 3), (12.5, 6.5), (9, 6.5)],
+    ],
+    "restart": [
+        [(8, 2.5), (8, 8)],
+        [(5, 4.5), (3, 8), (5, 12), (8, 13), (11, 12), (13, 8), (11, 4.5)],
+    ],
     "plus": [[(8, 3), (8, 13)], [(3, 8), (13, 8)]],
     "up": [[(3.5, 10), (8, 5.5), (12.5, 10)]],
     "down": [[(3.5, 6), (8, 10.5), (12.5, 6)]],
     "edit": [[(2, 14), (3, 10.5), (10.5, 3), (13, 5.5), (5.5, 13), (2, 14)]],
-    "delete": [[(2, 4.5), (13, 4.5)], [(6, 2.5), (9, 2.5)], [(3.5, 5), (4.5, 15), (10.5, 15), (11.5, 5)]],
+    "delete": [
+        [(2, 4.5), (13, 4.5)],
+        [(6, 2.5), (9, 2.5)],
+        [(3.5, 5), (4.5, 15), (10.5, 15), (11.5, 5)],
+    ],
     "notice": [[(8, 4), (8, 9)], [(8, 11.8), (8, 12)]],
     "info": [[(8, 7), (8, 12)], [(8, 4), (8, 4.2)]],
-    "shield": [[(8, 2), (13, 4), (12.5, 10), (8, 14), (3.5, 10), (3, 4), (8, 2)], [(6, 8), (7.5, 9.5), (10, 6.5)]],
+    "shield": [
+        [(8, 2), (13, 4), (12.5, 10), (8, 14), (3.5, 10), (3, 4), (8, 2)],
+        [(6, 8), (7.5, 9.5), (10, 6.5)],
+    ],
 }
 BUTTONS = "apply connect back cancel continue exit help next refresh restart plus".split()
 
@@ -74,7 +87,9 @@ def icon(name, colour=ACCENT, width=16, height=16):
 
 
 def badge(name, colour, size):
-    return stamp(sheet(size, size).disc(size / 2, size / 2, size / 2, colour), name, WHITE, scale=size / 16)
+    return stamp(
+        sheet(size, size).disc(size / 2, size / 2, size / 2, colour), name, WHITE, scale=size / 16
+    )
 
 
 def bars(canvas, left, bottom, width, heights, colours):
@@ -85,7 +100,14 @@ def bars(canvas, left, bottom, width, heights, colours):
 
 def signal(level):
     colours = [ACCENT] * level + [LINE] * (SIGNAL_LEVELS - level)
-    return bars(Canvas(180, 15, WHITE), 0, 15, 12, range(6, 16), colours)
+    return bars(
+        Canvas(180, 15, WHITE),
+        0,
+        15,
+        12,
+        [2 + round(n * 13 / 9) for n in range(SIGNAL_LEVELS)],
+        colours,
+    )
 
 
 def logo(canvas, left, top, size):
@@ -115,7 +137,9 @@ def banner():
 
 def gradient():
     canvas = Canvas(8, 32, WHITE)
-    canvas.rows = [[tuple(a + (b - a) * y // 31 for a, b in zip(HEADER, ACCENT))] * 8 for y in range(32)]
+    canvas.rows = [
+        [tuple(a + (b - a) * y // 31 for a, b in zip(HEADER, ACCENT))] * 8 for y in range(32)
+    ]
     return canvas
 
 
@@ -132,7 +156,9 @@ def buttons():
 
 def drawings():
     """Returns {served name: canvas}."""
-    images = buttons() | {f"signal_{level}.jpg": signal(level) for level in range(SIGNAL_LEVELS + 1)}
+    images = buttons() | {
+        f"signal_{level}.jpg": signal(level) for level in range(SIGNAL_LEVELS + 1)
+    }
     for colour, names in TILES.items():
         images |= dict.fromkeys(names.split(), Canvas(8, 8, colour))
     images |= {name: sheet(8, 8).disc(x, y, 8, colour) for name, (colour, x, y) in CORNERS.items()}
@@ -155,7 +181,9 @@ def drawings():
         "bullet2.gif": sheet(6, 6).disc(3, 3, 3, MUTED),
         "dotline_h.gif": sheet(1, 4).rectangle(0, 0, 1, 2, GREY),
         "icon_router.gif": logo(sheet(48, 48), 0, 0, 48),
-        "install_bvss.gif": stamp(sheet(94, 42).rectangle(0, 0, 94, 42, HEADER, 8), "shield", MINT, 31, 5, 2),
+        "install_bvss.gif": stamp(
+            sheet(94, 42).rectangle(0, 0, 94, 42, HEADER, 8), "shield", MINT, 31, 5, 2
+        ),
         "banner.gif": banner(),
         "gradient.jpg": gradient(),
     }

@@ -1,4 +1,4 @@
-"""Encodes a canvas as baseline JPEG: full-resolution colour, one quantiser, one pair of code tables."""
+"""Encodes a canvas as baseline JPEG: no subsampling, one quantiser, one pair of code tables."""
 
 import math
 import struct
@@ -13,7 +13,10 @@ APP0, DQT, SOF0, DHT, SOS = 0xE0, 0xDB, 0xC0, 0xC4, 0xDA
 # Weights of red, green and blue, and the offset that centres the result on zero.
 YCBCR = ((0.299, 0.587, 0.114, -128), (-0.1687, -0.3313, 0.5, 0), (0.5, -0.4187, -0.0813, 0))
 COSINES = [
-    [math.sqrt((2 if u else 1) / BLOCK) * math.cos((2 * x + 1) * u * math.pi / 16) for x in range(BLOCK)]
+    [
+        math.sqrt((2 if u else 1) / BLOCK) * math.cos((2 * x + 1) * u * math.pi / 16)
+        for x in range(BLOCK)
+    ]
     for u in range(BLOCK)
 ]
 ZIGZAG = sorted(
@@ -102,7 +105,9 @@ def encode(canvas):
     components = range(1, len(YCBCR) + 1)
     frame = struct.pack(">BHHB", 8, canvas.height, canvas.width, len(components))
     frame += b"".join(bytes([component, 0x11, 0]) for component in components)
-    scan_header = bytes([len(components)]) + b"".join(bytes([component, 0]) for component in components)
+    scan_header = bytes([len(components)]) + b"".join(
+        bytes([component, 0]) for component in components
+    )
     return (
         b"\xff\xd8"
         + segment(APP0, b"JFIF\0\1\1\0\0\1\0\1\0\0")

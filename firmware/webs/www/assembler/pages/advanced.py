@@ -40,7 +40,8 @@ def protocols(name, key):
 
 def rule_list(columns, marker, *below):
     rules = table((*columns, "column.actions"), repeat(marker), "rules.none", id="list")
-    return card("rules.list", rules, *below)
+    shortcut = say("a", "rules.add", href="#editor", cls="shortcut")
+    return card("rules.list", shortcut, rules, *below)
 
 
 def rule_editor(endpoint, *fields, before=""):
@@ -49,7 +50,9 @@ def rule_editor(endpoint, *fields, before=""):
 
 
 def rule_basics(name_length):
-    return choice("enable", "rules.state") + entry("name", "rules.name", name_length, "required|room")
+    return choice("enable", "rules.state") + entry(
+        "name", "rules.name", name_length, "required|room"
+    )
 
 
 def virtual_servers():
@@ -62,7 +65,13 @@ def virtual_servers():
         field("virtual.private", number_box("priPort1", *PORTS)),
         shared.schedule(),
     )
-    columns = ("column.on", "rules.name", "column.ip", ("virtual.ports", "protocol"), SCHEDULE_COLUMN)
+    columns = (
+        "column.on",
+        "rules.name",
+        "column.ip",
+        ("virtual.ports", "protocol"),
+        SCHEDULE_COLUMN,
+    )
     return script_arrays(["rDat"], "vs_data_list") + rule_list(columns, "vs_list") + editor
 
 
@@ -105,21 +114,27 @@ def ip_filters():
 
 def mac_filters():
     modes = ((0, "mac.off"), (1, "mac.allow"), (2, "mac.deny"))
+    mode = card(None, choice("macFilter", "mac.mode", modes), id="mode")
     editor = rule_editor(
         "adv_filters_mac.cgi",
         client_picker(),
         entry("name", "mac.name", 79, "required|room", optional="mac1"),
         mac_field("common.mac", optional="name"),
-        before=card(None, choice("macFilter", "mac.mode", modes), id="mode"),
+        before=mode + rule_list(("rules.name", "common.mac"), "mac_list"),
     )
     data = script_arrays(["rDat", "dDat1"], "mac_data_list", "dhcp_data_list")
-    return data + filter_switch() + rule_list(("rules.name", "common.mac"), "mac_list") + editor
+    return data + filter_switch() + editor
 
 
 def firewall():
     any_ = say("option", "word.any", value=-1)
     sides = any_, option(0, "LAN"), option(1, "WAN")
-    kinds = option(0, "TCP"), option(1, "UDP"), option(3, "ICMP"), say("option", "word.any", value=4)
+    kinds = (
+        option(0, "TCP"),
+        option(1, "UDP"),
+        option(3, "ICMP"),
+        say("option", "word.any", value=4),
+    )
     ports = (
         box("port1", 5, "anyPort", cls="short"),
         box("port2", 5, "rangeEnd port1|anyPort", cls="short", optional=True),
@@ -156,7 +171,9 @@ def firewall():
 
 
 def dmz():
-    host = field("dmz.host", network_prefix("dmzIP1", "dmzIP2", "dmzIP3"), number_box("dmzIP4", 1, 254))
+    host = field(
+        "dmz.host", network_prefix("dmzIP1", "dmzIP2", "dmzIP3"), number_box("dmzIP4", 1, 254)
+    )
     settings = card(None, choice("dmzEnable", "dmz.enable"), when("dmzEnable=1", host))
     return form("adv_dmz.cgi", settings, apply_bar())
 
@@ -167,7 +184,9 @@ def performance():
         "perform.radio",
         choice("mode_setting", "perform.mode", ((0, "perform.mixed"), (1, "perform.g_only"))),
         field("perform.rate", select("tx_rate", *said_options([(0, "common.automatic")]), *rates)),
-        field("perform.power", select("power_control", *(option(*level) for level in POWER_LEVELS))),
+        field(
+            "perform.power", select("power_control", *(option(*level) for level in POWER_LEVELS))
+        ),
         choice("ssid_bcast", "perform.broadcast", ((0, "common.enabled"), (1, "common.disabled"))),
         choice("preamble", "perform.preamble", ((0, "perform.short"), (1, "perform.long"))),
     )

@@ -35,16 +35,25 @@ def start():
         for topic in wizard.QUESTIONS
     )
     run = link_button("start.run", "wizard.htm", "primary", id="run")
-    return card("start.steps", tag("ol", *steps, cls="steps"), actions(run, say("small", "start.note")))
+    return card(
+        "start.steps", tag("ol", *steps, cls="steps"), actions(run, say("small", "start.note"))
+    )
 
 
 def wireless():
     key_types = ((0, "wireless.hex"), (1, "wireless.text"))
     keys = (
-        field(f"wireless.key{n + 1}", insert(f"key{n + 1}"), tick("radio", "wep_def_key", n, "wireless.in_use"), hint=False)
+        field(
+            f"wireless.key{n + 1}",
+            insert(f"key{n + 1}"),
+            tick("radio", "wep_def_key", n, "wireless.in_use"),
+            hint=False,
+        )
         for n in range(4)
     )
-    wep = shared.wep_options(), field("wireless.key_type", select("wep_key_type", *said_options(key_types)))
+    wep = shared.wep_options(), field(
+        "wireless.key_type", select("wep_key_type", *said_options(key_types))
+    )
     security = card(
         "wireless.security",
         choice("sec_type", "wireless.mode", shared.SECURITY_MODES),
@@ -80,7 +89,9 @@ def wired_wan():
         field("wired.clone", tick("checkbox", "use_mac", 1, "wired.use_mac")),
         mac_field("wired.mac"),
     )
-    return form("h_wan_dhcp.cgi", hidden("connType", "otherType"), identity, apply_bar("common.restarts"))
+    return form(
+        "h_wan_dhcp.cgi", hidden("connType", "otherType"), identity, apply_bar("common.restarts")
+    )
 
 
 def lan():
@@ -106,7 +117,11 @@ def dhcp():
             prefix + number_box("start_ip4", 1, 254),
             number_box("end_ip4", 1, 254, "notBelow start_ip4"),
         ),
-        field("dhcp.lease", number_box("lease", *LEASE_SECONDS), say("span", "common.seconds", cls="unit")),
+        field(
+            "dhcp.lease",
+            number_box("lease", *LEASE_SECONDS),
+            say("span", "common.seconds", cls="unit"),
+        ),
     )
     reservation = card(
         "dhcp.reserve",
@@ -122,8 +137,17 @@ def dhcp():
         when("dhcpsvr=1", reservation),
         apply_bar("common.restarts"),
     )
-    reserved = table(("column.ip", "common.mac", "column.actions"), repeat("static_dhcp_list"), "dhcp.no_reservations", id="list")
-    leases = table((("column.host", "word"), "column.ip", "common.mac"), repeat("dynamic_dhcp_list"), "dhcp.no_clients")
+    reserved = table(
+        ("column.ip", "common.mac", "column.actions"),
+        repeat("static_dhcp_list"),
+        "dhcp.no_reservations",
+        id="list",
+    )
+    leases = table(
+        (("column.host", "word"), "column.ip", "common.mac"),
+        repeat("dynamic_dhcp_list"),
+        "dhcp.no_clients",
+    )
     # dynamic_dhcp_data reads the leases and dynamic_dhcp_list releases them: keep this order.
     data = script_arrays(("dDat", "dDat1"), "static_dhcp_data", "dynamic_dhcp_data")
     return data + settings + card("dhcp.reservations", reserved) + card("dhcp.clients", leases)

@@ -1,9 +1,10 @@
-"""Groups of fields that stand on more than one page."""
+"""What stands on more than one page."""
 
 from ..markup import hidden, insert, repeat, tag
 from ..widgets import (
     choice,
     entry,
+    facts,
     field,
     option,
     password_pair,
@@ -29,13 +30,17 @@ def dial_account():
 def network_name_and_channel(channel_list):
     automatic = tick("checkbox", "auto_channel", 1, "common.automatic")
     channels = tag("fieldset", select("channel", repeat(channel_list)), id="channels")
-    return entry("ssid", "wireless.ssid", 32, "required") + field("wireless.channel", channels, automatic)
+    return entry("ssid", "wireless.ssid", 32, "required") + field(
+        "wireless.channel", channels, automatic
+    )
 
 
 def wep_options():
     authentication = ((0, "wireless.open_system"), (1, "wireless.shared_key"))
     lengths = select("wep_key_len", option(1, "64 bits"), option(2, "128 bits"))
-    return choice("auth_type", "wireless.auth", authentication) + field("wireless.key_length", lengths)
+    return choice("auth_type", "wireless.auth", authentication) + field(
+        "wireless.key_length", lengths
+    )
 
 
 def passphrase(stored_length):
@@ -61,3 +66,13 @@ def schedule():
         field("schedule.days", select("day1", *days), unit("–"), select("day2", *days)),
     )
     return choice("schd", "schedule.title", ((0, "word.always"), (1, "schedule.window"))) + window
+
+
+def firmware_version():
+    date = tag("span", insert("ver_date"), format="releaseDate")
+    return facts(("device.version", insert("ver_cur")), ("device.date", date))
+
+
+def port_line(label, port):
+    state = tag("span", insert(f"link_stat_txt_{port}"))
+    return tag("div", tag("b", label), insert(f"link_stat_{port}"), state, cls="port")

@@ -16,8 +16,8 @@ from ..widgets import (
     table,
     tick,
 )
+from . import shared
 from .replies import script_page
-from .tools import port_line
 
 SYSTEM_LOG_MODULE = 1
 
@@ -27,7 +27,7 @@ def device():
     internet = facts(
         ("device.link", tag("span", id="link", cls="badge")),
         ("device.signal", signal),
-        ("device.modem", form("st_device.cgi", insert("wan_status"), cls="modem")),
+        ("device.modem", insert("wan_status")),
         ("column.ip", tag("span", insert("wan_ip"), id="wan_ip")),
         ("lan.mask", insert("wan_mask")),
         ("device.gateway", insert("wan_gw")),
@@ -44,9 +44,9 @@ def device():
         ("wireless.channel", tag("span", insert("channel"), format="channel")),
         ("wireless.security", insert("encpy_fun")),
     )
-    version = facts(("device.version", insert("ver_cur")), ("device.date", insert("ver_date")))
     local = tag("div", card("lan.title", lan), card("wireless.title", wireless), cls="pair")
-    return card("device.internet", internet) + local + card("firmware.title", version)
+    link = card("device.internet", form("st_device.cgi", internet, actions(id="dial")))
+    return link + local + card("firmware.title", shared.firmware_version())
 
 
 def log():
@@ -59,12 +59,18 @@ def log():
         tag("span", insert("pageNum"), id="position"),
         script_button("log.next", id="next"),
         script_button("log.last", id="last"),
+        id="pager",
     )
     lines = table([("log.entries", "logNotice")], repeat("log_list"), "log.empty", cls="log")
     viewer = form(
         "st_log.cgi",
         hidden("current_page"),
-        card(None, tag("div", tick("radio", "log_type", 0, "log.system"), cls="controls"), lines, pager),
+        card(
+            None,
+            tag("div", tick("radio", "log_type", 0, "log.system"), cls="controls"),
+            lines,
+            pager,
+        ),
         actions(
             link_button("button.refresh", "st_log.html"),
             link_button("logging.title", "st_log_settings.html"),
@@ -102,7 +108,7 @@ def port_pages():
     ports = {f"lan{n}": f"LAN {n}" for n in range(1, 5)} | {"wan": "WAN"}
     return {
         f"{port}_m.htm": frame.panel_page(
-            say("h1", "cable.title") + port_line(label, port), text_script=MENU.text_script
+            say("h1", "cable.title") + shared.port_line(label, port), text_script=MENU.text_script
         )
         for port, label in ports.items()
     }
@@ -114,7 +120,9 @@ def signal_pages():
     bars += tag("script", level, sources.script("pages/signal"))
     numbers = {"current": insert("strength"), "high": "10", "low": "0"}
     meter = " ".join(tag("span", value, id=f"meter_{name}") for name, value in numbers.items())
-    uncached = '<meta http-equiv="Pragma" content="no-cache"><meta http-equiv="expires" content="-1">'
+    uncached = (
+        '<meta http-equiv="Pragma" content="no-cache"><meta http-equiv="expires" content="-1">'
+    )
     popup = 'open("wsignalnum.htm","SignalStatus","width=200,height=30");close()'
     return {
         "wsignal.htm": frame.document(bars, ["signal"]),
@@ -129,7 +137,13 @@ MENU = Menu(
     [
         Page("st_device.html", "device", device(), "device", help_anchor="15"),
         Page("st_log.html", "log", log(), "log"),
-        Page("st_log_settings.html", "logging", log_settings(), has_language_select=False, listed_as="st_log.html"),
+        Page(
+            "st_log_settings.html",
+            "logging",
+            log_settings(),
+            has_language_select=False,
+            listed_as="st_log.html",
+        ),
         Page("st_stats.html", "stats", statistics()),
         Page("st_wireless.html", "stations", stations()),
     ],

@@ -24,6 +24,7 @@ from ..widgets import (
     when,
 )
 from ..zones import zone_field
+from . import shared
 
 YEARS = (2000, 2037)  # The router's clock counts seconds in 32 bits.
 DDNS_SERVICES = ("DynDNS", "easyDNS", "No-IP")
@@ -53,7 +54,9 @@ def day_and_month(day, month, year=""):
 
 def clock():
     by_hand = (
-        field("time.date", day_and_month("day", "mon", "year"), number_box("year", *YEARS), hint=False),
+        field(
+            "time.date", day_and_month("day", "mon", "year"), number_box("year", *YEARS), hint=False
+        ),
         field("time.clock", number_box("hour", 0, 23), unit(":"), number_box("min", 0, 59)),
     )
     source = card(
@@ -102,9 +105,8 @@ def system():
 
 
 def firmware():
-    version = facts(("device.version", insert("ver_cur")), ("device.date", insert("ver_date")))
     upgrade = card("firmware.upgrade", note("firmware.note"), upload("tools_firmw.cgi", "firmware"))
-    return card("firmware.installed", version) + upgrade
+    return card("firmware.installed", shared.firmware_version()) + upgrade
 
 
 def dynamic_dns():
@@ -114,9 +116,18 @@ def dynamic_dns():
         field("ddns.service", select("ddns_server", *services)),
         entry("ddns_host", "ddns.host", 63, "hostName"),
         entry("ddns_user", "ddns.user", 31, "required"),
-        entry("ddns_pass", "ddns.password", 31, "required", kind="password", autocomplete="new-password"),
+        entry(
+            "ddns_pass",
+            "ddns.password",
+            31,
+            "required",
+            kind="password",
+            autocomplete="new-password",
+        ),
     )
-    return form("tools_ddns.cgi", card(None, choice("ddnsEnable", "ddns.enable"), account), apply_bar())
+    return form(
+        "tools_ddns.cgi", card(None, choice("ddnsEnable", "ddns.enable"), account), apply_bar()
+    )
 
 
 def miscellaneous():
@@ -136,13 +147,8 @@ def miscellaneous():
     )
 
 
-def port_line(label, port):
-    state = tag("span", insert(f"link_stat_txt_{port}"))
-    return tag("div", tag("b", label), insert(f"link_stat_{port}"), state, cls="port")
-
-
 def cable_test():
-    ports = (port_line(f"LAN {n}", f"lan{n}") for n in range(1, 5))
+    ports = (shared.port_line(f"LAN {n}", f"lan{n}") for n in range(1, 5))
     again = actions(link_button("button.refresh", "tools_vct.html"))
     # check_link_status runs the test that the lines after it report.
     return insert("check_link_status") + card(None, *ports) + again
@@ -164,6 +170,12 @@ MENU = Menu(
         Page("tools_ddns.html", "ddns", dynamic_dns()),
         Page("tools_misc.html", "misc", miscellaneous(), language_endpoint="tools_misc_lang.cgi"),
         Page("tools_vct.html", "cable", cable_test()),
-        Page("tools_lang.html", "language", language(), knows_language=False, listed_as="tools_misc.html"),
+        Page(
+            "tools_lang.html",
+            "language",
+            language(),
+            knows_language=False,
+            listed_as="tools_misc.html",
+        ),
     ],
 )

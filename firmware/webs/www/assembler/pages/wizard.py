@@ -60,7 +60,9 @@ def pages():
         **step(1, "password", password_pair("pwd1", "pwd2", "admin.admin", 15)),
         **step(2, "zone", zone_field(), script="zone"),
         **step(3, "account", shared.dial_account()),
-        **step(4, "network", shared.network_name_and_channel("channelList"), script="wizard_network"),
+        **step(
+            4, "network", shared.network_name_and_channel("channelList"), script="wizard_network"
+        ),
         **step(5, "security", *security_fields(), script="wizard_security"),
         **step(6, "finish", forward="wizard.restart"),
         "wizard3.htm": page(wan_type, message_marker="select_lang"),

@@ -1,1 +1,4 @@
-byId("run").onclick = event => !open(event.target.href, WIZARD_WINDOW, "width=450,height=300,resizable,scrollbars");
+byId("run").onclick = event => {
+    const wizard = open(event.target.href, WIZARD_WINDOW, "width=450,height=300");
+    if (wizard) event.preventDefault();
+};

@@ -1,6 +1,10 @@
 translatePage();
 const onward = byId("onward");
 
+function restart() {
+    fetch("reboot_wizard.cgi", {method: "POST", body: "", keepalive: true}).catch(() => {});
+}
+
 function finish() {
     if (!opener) return location.replace(onward.href);
     opener.location = onward.href;
@@ -8,12 +12,11 @@ function finish() {
 }
 
 // Only as the answer to the last step: looking at this page must not restart the router.
-if (location.pathname.endsWith("wizard7.cgi")) {
-    setTimeout(() => fetch("reboot_wizard.cgi", {method: "POST", body: "", keepalive: true}).catch(() => {}), 1000);
-}
+if (location.pathname.endsWith("wizard7.cgi")) setTimeout(restart, 1000);
 onward.onclick = event => {
     event.preventDefault();
     finish();
 };
+// The router waits five seconds before it goes down.
 offerLinkOnceBack(8000);
 countDown(finish);

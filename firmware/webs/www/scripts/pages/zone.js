@@ -1,5 +1,5 @@
 // A zone's value is its three-digit index followed by its offset.
 for (const zone of field("time_zone").options) {
     zone.text = `(UTC${zone.value.slice(3)}) ${zone.text}`;
-    zone.defaultSelected = parseInt(zone.value, 10) === Number(valueOf("zone_index"));
+    zone.defaultSelected = parseInt(zone.value, 10) === Number(fieldValue("zone_index"));
 }

@@ -15,7 +15,6 @@ function parseAddress(value) {
 
 const addressesUnder = mask => 2 ** 32 - parseAddress(mask);
 const macBoxes = () => all(".octet");
-const macAddress = () => macBoxes().map(box => box.value).join(":");
 
 function isPortOrRange(item, low, high) {
     const [first, last = first, ...more] = item.split("-");
@@ -27,8 +26,8 @@ const CHECKS = {
     file: value => !value && text("error.file"),
     range: (value, _, low, high) => !isWithin(value, +low, +high) && text("error.range", low, high),
     even: value => value % 2 !== 0 && text("error.even"),
-    notBelow: (value, _, other) => +value < +valueOf(other) && text("error.order"),
-    same: (value, _, other) => value !== valueOf(other) && text("error.MATCH_RETYPE_PWD_ERROR"),
+    notBelow: (value, _, other) => +value < +fieldValue(other) && text("error.order"),
+    same: (value, _, other) => value !== fieldValue(other) && text("error.MATCH_RETYPE_PWD_ERROR"),
     word: (value, input) => !isUntouched(input) && /[^ -~]/.test(value) && text("error.ascii"),
     dialNumber: value => /[^\dA-Za-z*#+,]/.test(value) && text("error.dial"),
     hostName: value => !/^[a-z\d][a-z\d.-]*$/i.test(value) && text("error.host_name"),
@@ -36,25 +35,29 @@ const CHECKS = {
     address: value => isNaN(parseAddress(value)) && text("error.address"),
     host(value) {
         const network = parseInt(value);
-        return CHECKS.address(value) || ((network === 0 || network === 127 || network > 223) && text("error.host"));
+        const reserved = network === 0 || network === 127 || network > 223;
+        return CHECKS.address(value) || (reserved && text("error.host"));
     },
     mask: value => !Number.isInteger(Math.log2(addressesUnder(value))) && text("error.mask"),
     roomForClients: value => !isWithin(addressesUnder(value), 4, 2 ** 24) && text("error.mask"),
     insideSubnet(value, _, mask) {
-        const size = addressesUnder(valueOf(mask));
+        const size = addressesUnder(fieldValue(mask));
         return size > 2 && [0, size - 1].includes(parseAddress(value) % size) && text("error.host");
     },
-    mac: () => (!/^(\p{AHex}{2}:?){6}$/u.test(macAddress()) || !/[^0:]/.test(macAddress())) && text("error.MAC_ADDRESS_ERROR"),
+    mac() {
+        const digits = macBoxes().map(box => box.value).join("");
+        return !/^(?!0+$)\p{AHex}{12}$/u.test(digits) && text("error.MAC_ADDRESS_ERROR");
+    },
 
     anyAddress: value => value !== "*" && isNaN(parseAddress(value)) && text("error.any_address"),
     anyPort: value => value !== "*" && !isWithin(value, 1, 65535) && text("error.any_port"),
-    rangeEnd: (value, _, first) => (value === "*") !== (valueOf(first) === "*") && text("error.range_end"),
+    rangeEnd: (value, _, first) => (value === "*") !== (fieldValue(first) === "*") && text("error.range_end"),
     portList: (value, _, low, high) =>
         !value.split(",").every(item => isPortOrRange(item, +low, +high)) && text("error.port_list"),
 
     // Without a year, February may have 29 days.
     dayOf: (value, _, month, year) =>
-        value > new Date(year ? valueOf(year) : 2000, valueOf(month), 0).getDate() && text("error.day"),
+        value > new Date(year ? fieldValue(year) : 2000, fieldValue(month), 0).getDate() && text("error.day"),
 };
 
 const isBlank = input => input.matches(".octet") ? macBoxes().every(box => !box.value) : !input.value;

@@ -22,7 +22,8 @@ function ask(key, proceed, ...values) {
         dialog.close();
         proceed();
     };
-    const dialog = showDialog("question", text(key, ...values), create("div", {className: "actions"}, cancel, agree));
+    const answers = create("div", {className: "actions"}, cancel, agree);
+    const dialog = showDialog("question", text(key, ...values), answers);
 }
 
 function busy(key) {

@@ -4,8 +4,9 @@ const field = name => document.querySelector(`main [name=${name}]`);
 const controlsOf = root => all("input:not([type=hidden]), select", root);
 
 // The value that a control or radio group would post.
-function valueOf(name) {
-    return all(`main [name=${name}]`).find(input => input.checked || !/radio|checkbox/.test(input.type))?.value;
+function fieldValue(name) {
+    const isPosted = input => input.checked || !/radio|checkbox/.test(input.type);
+    return all(`main [name=${name}]`).find(isPosted)?.value;
 }
 
 function setValues(values) {
@@ -26,7 +27,7 @@ function setMac(address) {
 function showWhatApplies() {
     for (const group of all("[data-when]")) {
         const [name, values] = group.dataset.when.split("=");
-        group.hidden = group.disabled = !values.split(",").includes(valueOf(name));
+        group.hidden = group.disabled = !values.split(",").includes(fieldValue(name));
     }
 }
 
@@ -50,7 +51,8 @@ function tieLabel(row, number) {
     for (const control of unlabelled) control.setAttribute("aria-labelledby", label.id);
     for (const control of controls) control.setAttribute("aria-describedby", `error${number} hint${number}`);
     if (unlabelled.length) label.htmlFor = unlabelled[0].id ||= `control${number}`;
-    row.querySelector(".controls").after(create("small", {className: "error", id: `error${number}`, hidden: true}));
+    const complaint = create("small", {className: "error", id: `error${number}`, hidden: true});
+    row.querySelector(".controls").after(complaint);
 }
 
 function showProblem(row, culprit, problem) {
@@ -105,28 +107,33 @@ function guardPlaceholder(input) {
     input.addEventListener("beforeinput", () => isUntouched(input) && input.select());
 }
 
-// A whole MAC address can be typed or pasted into the first box.
-function chainMacBoxes() {
-    macBoxes().forEach((box, n, boxes) => {
-        box.oninput = () => box.value.length === 2 && boxes[n + 1] && (boxes[n + 1].focus(), boxes[n + 1].select());
-        box.onbeforeinput = event => !/^[:-]$/.test(event.data);
-        box.onpaste = event => {
-            const pasted = event.clipboardData.getData("text").trim();
-            if (pasted.length <= 2) return;
-            event.preventDefault();
-            setMac(pasted);
-        };
-    });
+// A whole MAC address can be pasted into any of its boxes, or typed on from one into the next.
+function chainMacBox(box, number, boxes) {
+    const next = boxes[number + 1];
+    box.onbeforeinput = event => {
+        const isSeparator = /^[:-]$/.test(event.data);
+        const isFull = box.value.length === 2 && box.selectionStart === 2;
+        if (!next || !event.data || !(isSeparator || isFull)) return;
+        event.preventDefault();
+        next.value = isSeparator ? "" : event.data;
+        next.focus();
+    };
+    box.onpaste = event => {
+        const pasted = event.clipboardData.getData("text").trim();
+        if (pasted.length <= 2) return;
+        event.preventDefault();
+        setMac(pasted);
+    };
 }
 
 function startForms() {
     all(".field").forEach(tieLabel);
     all("main form").forEach(guardForm);
     all("[type=password]").forEach(guardPlaceholder);
-    chainMacBoxes();
+    macBoxes().forEach(chainMacBox);
     addEventListener("change", showWhatApplies);
     // A complaint goes as soon as its cause does.
-    addEventListener("input", () => all(".field").filter(row => !row.querySelector(".error").hidden).forEach(checkRow));
+    addEventListener("input", () => all(".field:has([aria-invalid])").forEach(checkRow));
     nowAndOnCancel(() => {
         clearProblems();
         showWhatApplies();

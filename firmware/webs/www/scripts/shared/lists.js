@@ -18,9 +18,10 @@ function dressRowTools(cell) {
     const buttons = all("a", cell).map(link => {
         const call = link.getAttribute("href");
         const numbers = call.match(/\d+/g).map(Number);
-        return call.includes("edit_row")
-            ? create("button", {onclick: () => edit_row(...numbers)}, text("button.edit"))
-            : create("button", {onclick: () => del_row(...numbers), className: "danger"}, text("button.delete"));
+        const [act, label, className] = call.includes("edit_row")
+            ? [edit_row, text("button.edit"), ""]
+            : [del_row, text("button.delete"), "danger"];
+        return create("button", {type: "button", className, onclick: () => act(...numbers)}, label);
     });
     cell.className = "tools";
     cell.replaceChildren(...buttons);
@@ -29,7 +30,10 @@ function dressRowTools(cell) {
 function dressCell(cell, heading) {
     const tick = cell.querySelector("input");
     if (cell.querySelector("a")) return dressRowTools(cell);
-    if (tick) cell.textContent = tick.checked ? text("common.yes") : text("common.no");
+    if (tick) {
+        cell.textContent = tick.checked ? text("common.yes") : text("common.no");
+        cell.parentNode.className = tick.checked ? "on" : "off";
+    }
     if (heading.dataset.format) applyFormat(cell, heading.dataset.format);
     if (heading.parentNode.cells.length > 1) cell.dataset.label = heading.textContent;
 }
@@ -78,7 +82,8 @@ function manageList(options) {
     });
 }
 
-CHECKS.room = () => valueOf(list.editField) < 0 && list.used >= list.capacity && text("error.full", list.capacity);
+CHECKS.room = () =>
+    fieldValue(list.editField) < 0 && list.used >= list.capacity && text("error.full", list.capacity);
 
 // Clone hands the chosen DHCP client to `take`.
 function offerClients(take) {

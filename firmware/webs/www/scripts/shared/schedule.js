@@ -3,7 +3,7 @@
 const SCHEDULE_ITEMS = "schd hour1 min1 am1 hour2 min2 am2 day1 day2";
 const WORKING_HOURS = {schd: 0, hour1: 8, min1: 0, am1: 0, hour2: 6, min2: 0, am2: 1, day1: 1, day2: 5};
 
-const minuteOfDay = end => field(`hour${end}`).selectedIndex * 60 + Number(valueOf(`min${end}`));
+const minuteOfDay = end => field(`hour${end}`).selectedIndex * 60 + Number(fieldValue(`min${end}`));
 
 CHECKS.endsAfterStart = () => minuteOfDay(2) < minuteOfDay(1) && text("error.window");
 

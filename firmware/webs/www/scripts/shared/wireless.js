@@ -7,7 +7,7 @@ CHECKS.passphrase = (value, input) =>
 
 // The router sizes each key's input for the chosen length and notation. Only the key in use is required.
 CHECKS.wepKey = (value, input) => {
-    const inUse = input.name === `key${Number(valueOf("wep_def_key") ?? 0) + 1}`;
+    const inUse = input.name === `key${Number(fieldValue("wep_def_key") ?? 0) + 1}`;
     const length = input.maxLength;
     const isText = TEXT_KEY_LENGTHS.includes(length);
     const unset = !value || (!isText && !/[^0]/.test(value));
@@ -34,7 +34,7 @@ function startSecurity(...keyShape) {
         key.dataset.check = "wepKey";
         guardPlaceholder(key);
     }
-    if (!valueOf("auth_type")) field("auth_type").defaultChecked = true;
+    if (!fieldValue("auth_type")) field("auth_type").defaultChecked = true;
 
     for (const name of keyShape) {
         field(name).onchange = () => {

@@ -3,10 +3,12 @@
 const WIZARD_WINDOW = "Wizard";
 
 function leaveWizard() {
-    ask("common.leave_wizard", () => self.name === WIZARD_WINDOW ? close() : location.assign("h_wizard.html"));
+    const leave = () => self.name === WIZARD_WINDOW ? close() : location.assign("h_wizard.html");
+    ask("common.leave_wizard", leave);
 }
 
 function fitWizardWindow() {
     if (self.name !== WIZARD_WINDOW) return;
-    new ResizeObserver(() => resizeBy(0, document.documentElement.offsetHeight - innerHeight)).observe(document.body);
+    const fit = () => resizeBy(0, document.documentElement.offsetHeight - innerHeight);
+    new ResizeObserver(fit).observe(document.body);
 }
