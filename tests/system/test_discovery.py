@@ -4,13 +4,11 @@ import random
 import socket
 import struct
 from collections import namedtuple
-from pathlib import Path
 
 import pytest
-from parental import SITE, Parental
+from parental import AGENT, SITE, Parental
 from virtual_router import wait_for
 
-AGENT = Path(__file__).parents[2] / "sim/hosts/security-agent"
 AGENT_PORT = 40116
 CLIENT_TABLE_KEY = 1809
 PENDING, WINDOWS_NO_AV, UNIX, OUTDATED_AV, CURRENT_AV = range(5)

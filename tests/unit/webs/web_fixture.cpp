@@ -73,7 +73,7 @@ std::string WithWebServer::upload(std::string_view form, std::string_view conten
     return exchange(postRequest(form, login, "multipart/form-data; boundary=XyZ", body));
 }
 
-RomeCfgParam WithWebServer::savedRecord() {
+RomeCfgParam savedRecord() {
     std::vector<uint8_t> image(ccfgImageSize);
     EXPECT_EQ(flashdrv_read(image, flashdrv_getCcfgImageAddr()), 0u);
     RomeCfgParam saved;
@@ -81,11 +81,11 @@ RomeCfgParam WithWebServer::savedRecord() {
     return saved;
 }
 
-bool WithWebServer::restartWasOrdered() {
+bool restartWasOrdered() {
     return std::ranges::count(fake::programs.lines, "gpio 0 &") > 0;
 }
 
-void WithWebServer::breakFlash(FlashAddress word) {
+void breakFlash(FlashAddress word) {
     fake::flash().setup.hasStuckWord = true;
     fake::flash().setup.stuckWord = word - flashdrv_getFlashBase();
 }

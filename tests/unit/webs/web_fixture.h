@@ -34,13 +34,13 @@ protected:
                             std::string_view login = adminLogin);
     static std::string upload(std::string_view form, std::string_view content,
                               std::string_view login = adminLogin);
-
-    // What a restart would load.
-    static RomeCfgParam savedRecord();
-    static bool restartWasOrdered();
-    // From now on this word cannot be programmed; by default every save then fails.
-    static void breakFlash(FlashAddress word = flashdrv_getCcfgImageAddr());
 };
+
+// What a restart would load.
+RomeCfgParam savedRecord();
+bool restartWasOrdered();
+// From now on this word cannot be programmed; by default every save then fails.
+void breakFlash(FlashAddress word = flashdrv_getCcfgImageAddr());
 
 std::string bodyOf(std::string_view reply);
 

@@ -1,0 +1,269 @@
+"""Logons, overrides and reports, from the PCs to webs, and what the proxy makes of them."""
+
+import configparser
+import hashlib
+import random
+import socket
+import struct
+
+import pytest
+from parental import ADULT, AGENT, GAMES, PARENTAL_SETTINGS, SITE, Parental, verdict
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.select import Select
+from traffic import PPP_ADDRESS, wait_for_call
+from virtual_router import LAN_ADDRESS, wait_for
+
+ENDPOINTS = ("bv_GetRouterInfo", "bv_GetRouterBuild", "bv_GetReport", "bvLogon", "bvLogout")
+LISTS = ("M", "T", "S", "N", "AS", "AP")
+COUNTS = "&MSPATCH_COUNT=1&TROJAN_COUNT=2&NETSHARE_COUNT=3&AVSOFT_COUNT=4&SPYWARE_COUNT=5&SCAN_DATE=6"
+REQUEST_LIMIT = 81920
+
+
+def head(endpoint, length):
+    return f"POST /brisvane/{endpoint}.cgi HTTP/1.0\r\nContent-Length: {length}\r\n\r\n".encode()
+
+
+def post(endpoint, body):
+    return head(endpoint, len(body)) + body
+
+
+def finish(connection, data):
+    """Sends the bytes, closes the sending half and returns all that comes back."""
+    with connection:
+        connection.sendall(data)
+        connection.shutdown(socket.SHUT_WR)
+        return b"".join(iter(lambda: connection.recv(65536), b""))
+
+
+def report(pc):
+    response = pc.post("/brisvane/bv_GetReport.cgi", {"action": "get"}, auth=None)
+    assert response.headers["Content-Type"] == "application/x-security-report"
+    sections = configparser.ConfigParser(interpolation=None, delimiters="=")
+    sections.optionxform = str
+    sections.read_string(response.text)
+    return sections
+
+
+def wait_to_show(browser, text):
+    wait_for(lambda: text in browser.page_source, f"{text!r} in the browser")
+
+
+def submit(browser, password, **choices):
+    for name, label in choices.items():
+        Select(browser.find_element(By.NAME, name)).select_by_visible_text(label)
+    browser.find_element(By.NAME, "passwd").send_keys(password)
+    browser.find_element(By.NAME, "submit").click()
+
+
+def shown(browser, site):
+    browser.get(f"http://{site}/")
+    return verdict(browser.page_source)
+
+
+def test_the_parents_password_opens_a_blocked_site_until_the_time_is_up(new_board, new_browser):
+    parental = Parental(new_board()).power_on(speed=10)
+    board = parental.board
+    board.pc2.lease()
+    browser = new_browser(board.pc1)
+    url = f"http://{ADULT}/?a=1&b='2'"
+    browser.get(url)
+    asked_for = browser.current_url
+
+    submit(browser, "wrong")
+    wait_to_show(browser, "The password is incorrect.")
+    assert "Pornography" in browser.find_element(By.CLASS_NAME, "reason").text
+    assert parental.requests_to(ADULT) == []
+
+    board.set_clock("2030-01-01 12:00")
+    submit(browser, "parent", valid_time="2 hours")
+    wait_to_show(browser, f"Welcome to {ADULT}")
+    assert browser.current_url == asked_for
+    assert parental.visit(ADULT, pc=board.pc2) == "blocked"
+
+    board.set_clock("2030-01-01 13:30")
+    assert shown(browser, ADULT) == "site"
+    board.set_clock("2030-01-01 14:15")
+    assert shown(browser, ADULT) == "blocked"
+
+
+def test_a_child_logs_on_and_out_and_the_other_pc_is_left_as_it_was(new_board, new_browser):
+    parental = Parental(new_board()).power_on(
+        speed=10, per_user_setting=1, idle_timeout=86400, user1_name="little Jo"
+    )
+    board = parental.board
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    board.pc2.lease()
+    browser = new_browser(board.pc1)
+    assert shown(browser, SITE) == "login"
+
+    submit(browser, "parent", username="little Jo")
+    wait_to_show(browser, "Login Error")
+    submit(browser, "child", username="little Jo")
+    wait_to_show(browser, f"Welcome to {SITE}")
+    assert parental.visit(SITE, pc=board.pc2) == "login"
+
+    digest = hashlib.md5(b"parent").hexdigest()
+    form = {"from": "dashboard_peruser", "username": "parent", "passwd": digest, "valid_time": 0}
+    assert board.pc2.post("/brisvane/bvLogon.cgi", form, auth=None).text == "OK"
+    assert shown(browser, GAMES) == "blocked"
+    statistics = report(board.pc1)
+    assert statistics["URL_FILTER_STATISTIC"]["CurrentUser"] == "little Jo"
+    assert int(statistics["FILTER_USER_1_CAT_19"]["BlockTimes"]) > 0
+
+    browser.find_element(By.NAME, "LogoutButton").click()
+    wait_to_show(browser, "Controls Activated.")
+    assert shown(browser, SITE) == "login"
+    assert parental.visit(GAMES, pc=board.pc2) == "site"
+
+    # A full access account opens what the child's is denied.
+    submit(browser, "child", username="little Jo")
+    wait_to_show(browser, f"Welcome to {SITE}")
+    assert shown(browser, GAMES) == "blocked"
+    submit(browser, "parent", username="parent")
+    wait_to_show(browser, f"Welcome to {GAMES}")
+
+
+def test_an_agents_answer_and_its_scan_reach_the_report(parental):
+    board = parental.board
+    board.pc1.start([AGENT, "--name", "den"])
+    board.wait_for_console("security-agent: listening")
+    wait_for(lambda: board.router.pid("bvdp"), "bvdpd")
+    assert report(board.pc1)["Network Report"]["ClientCount"] == "0"
+    assert board.pc1.run([AGENT, "--put"], check=False).status == 1
+
+    parental.visit(SITE)
+    wait_for(lambda: report(board.pc1).get("Client_Report_0", "HostName") == "den", "the answer")
+
+    board.pc1.run([AGENT, "--name", "the den", "--put", "M=KB1:Kernel fix", "M=Shell", "AS=7:A&V"])
+    board.pc2.lease()
+    client = dict(report(board.pc2)["Client_Report_0"])
+    assert int(client.pop("ScanDate")) > 0
+    assert {key: value for key, value in client.items() if value != "0"} == {
+        "IP": board.pc1.lease(),
+        "HostName": "the den",
+        "MAC": "02-00-00-00-01-01",
+        **{"M_id_0": "KB1", "M_n_0": "Kernel fix", "M_n_1": "Shell", "M_c": "2", "M_rc": "2"},
+        **{"AS_id_0": "7", "AS_n_0": "A&V", "AS_c": "1", "AS_rc": "1"},
+    }
+
+
+def test_the_report_of_sixteen_full_clients_comes_whole(board):
+    pc = board.pc2
+    pc.lease()
+    board.pc1.lease()
+    full_lists = "".join(f"&{key}={'x;' * 300}" for key in LISTS)
+
+    def ask_as(number, form):
+        """pc2 turns into another PC."""
+        address, mac = f"192.168.0.{20 + number}", f"02:00:00:00:02:{number:02X}"
+        pc.run(f"ip link set eth0 address {mac} && ip address replace {address}/24 dev eth0")
+        connection = pc.socket()
+        connection.bind((address, 0))
+        connection.connect((LAN_ADDRESS, 80))
+        body = f"IP={address}&HostName=pc{number}&MAC={mac}&{form}"
+        return finish(connection, post("bv_GetReport", body.encode()))
+
+    for number in range(16):
+        assert b"SetException SUCCESS" in ask_as(number, "action=chk&CHK=OKSEE")
+        assert b"SetVA SUCCESS" in ask_as(number, f"action=put{COUNTS}{full_lists}")
+    assert b"SetException FAIL" in ask_as(16, "action=chk&CHK=OKSEE")
+
+    sections = report(board.pc1)
+    assert sections["Network Report"]["ClientCount"] == "16"
+    for place in range(16):
+        client = sections[f"Client_Report_{place}"]
+        assert client["HostName"] == f"pc{15 - place}"
+        assert {(client[f"{key}_n_254"], client[f"{key}_c"]) for key in LISTS} == {("x", "255")}
+
+
+def test_what_the_settings_page_saves_is_enforced(parental):
+    board, router = parental.board, parental.board.router
+    daemons = ("wardproxy", "bvdp", "bvUPChecker")
+    custom_preset, games = 5, 19
+
+    def save(filtering):
+        categories = bytes(category == games for category in range(52))
+        settings = struct.pack("5xBx17sB52s", filtering, b"new secret", custom_preset, categories)
+        router.patch_record(PARENTAL_SETTINGS, settings)
+        assert "Settings Saved" in router.run(["post-parental-settings", "bvss_enable=0"]).text
+
+    def seen():
+        return [parental.visit(site) for site in (GAMES, ADULT)]
+
+    proxy = router.pid("wardproxy")
+    assert seen() == ["site", "blocked"]
+    save(filtering=True)
+    assert (seen(), router.pid("wardproxy")) == (["blocked", "site"], proxy)
+
+    save(filtering=False)
+    wait_for(lambda: not any(map(router.pid, daemons)), "the daemons to stop")
+    assert seen() == ["site", "site"]
+
+    router.write("/var/run/wardproxy.pid", str(proxy))  # As a crash would leave it.
+    save(filtering=True)
+    wait_for(lambda: all(map(router.pid, daemons)), "the daemons to start")
+    wait_for(lambda: seen() == ["blocked", "site"], "the filter")
+    form = {"from": "superuser", "passwd": hashlib.md5(b"new secret").hexdigest(), "valid_time": 0}
+    board.pc1.post("/brisvane/bvLogon.cgi", form, auth=None)
+    assert seen() == ["site", "site"]
+
+
+@pytest.mark.board(speed=50)
+def test_only_the_lan_and_the_router_itself_are_served(board):
+    remote_management = 2224
+    board.router.patch_record(remote_management, b"\1" + bytes(11))
+    board.router.run(["webs", "save"])
+    board.restart()
+    wait_for_call(board)
+    board.pc1.lease()
+
+    request = post("bv_GetRouterBuild", b"GetBuildVersion")
+    assert board.internet.get(f"http://{PPP_ADDRESS}:8080/").status == 200
+    assert board.internet.exchange(request, PPP_ADDRESS, 8080) == b""
+    assert b"[routerversion]" in board.pc1.exchange(request)
+    assert b"[routerversion]" in board.router.exchange(request, "127.0.0.1")
+
+
+def test_odd_and_hostile_requests_do_no_harm(parental):
+    board, pc = parental.board, parental.board.pc1
+    webs = board.router.pid("webs")
+    stalled = pc.connect()
+    stalled.sendall(head("bv_GetReport", 20) + b"action")
+
+    unknown = b"\r\n\r\nUNKNOWN\r\n\r\n"
+    largest = REQUEST_LIMIT - len(head("bv_GetReport", REQUEST_LIMIT))
+    for request, ending in (
+        (post("bv_GETREPORT", b"action=x"), unknown),
+        (post("bv_GetReport", b"action=x".ljust(largest, b"&")), unknown),
+        (head("bv_GetReport", 9) + b"action=get", unknown),
+        (b"POST /brisvane/bv_GetReport.cgi HTTP/1.0\r\n\r\naction=x", unknown),
+        (b"GET /brisvane/bvLogon.cgi?from=user HTTP/1.0\r\n\r\n", b": 0\r\nConnection: close\r\n\r\n"),
+        (b"GET /brisvane/BVLogon.cgi HTTP/1.0\r\n\r\n", b"404 Not Found</H4></BODY></HTML>\n"),
+        (head("bvLogon", -1), b"400 Bad Request</H4></BODY></HTML>\n"),
+    ):
+        assert finish(pc.connect(), request).endswith(ending), request[:80]
+    for request in (
+        b"GET /x/brisvane/bvLogout.cgi HTTP/1.0\r\n\r\n",
+        post("bvNothing", b""),
+        post("bv_GetReport", b"action=x".ljust(largest + 1, b"&")),
+        post("bvLogon", bytes(3 * REQUEST_LIMIT)),
+        head("bvLogon", 2**32 + 5) + b"from=",
+        head("bvLogon", 100) + b"from=user",
+    ):
+        assert finish(pc.connect(), request) == b"", request[:80]
+
+    noise = random.Random(1)
+    keys = ("username", "passwd", "req_url", "valid_time", "IP", "HostName", "SCAN_DATE", *LISTS)
+    starts = ("", f"action=put&MAC={pc.mac}{COUNTS}", "from=user", "from=superuser", "GetBuildVersion")
+    parental.visit(SITE)
+    for endpoint in ENDPOINTS:
+        finish(pc.connect(), post(endpoint, noise.randbytes(132)))
+        for start in starts:
+            values = (noise.randbytes(noise.choice((1, 40, 4000))).replace(b"\0", b"%") for _ in keys)
+            pairs = b"".join(f"&{key}=".encode() + value for key, value in zip(keys, values))
+            finish(pc.connect(), post(endpoint, start.encode() + pairs))
+
+    assert stalled.recv(1) == b"", "it is dropped, having held up nobody"
+    stalled.close()
+    assert board.router.pid("webs") == webs
+    assert parental.visit(ADULT) == "blocked"
