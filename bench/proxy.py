@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import textwrap
+import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -149,6 +150,14 @@ def weigh_child(parental):
     return private <= MEMORY_LIMIT_KB
 
 
+def count_bare_forks(board, count=500):
+    """About the most connections that any proxy with a process for each could take."""
+    started = time.monotonic()
+    board.router.run(f"for i in $(seq {count}); do : & done; wait")
+    rate = count / (time.monotonic() - started)
+    print(f"for scale, a shell on the router starts and ends {rate:.0f} empty processes a second")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--rounds", type=int, default=5)
@@ -165,6 +174,7 @@ def main():
             for peer in PEERS:
                 start_peer(board, peer, folder)
             met += [compare(board, load, arguments, folder) for load in LOADS]
+            count_bare_forks(board)
         finally:
             board.power_off()
     print("every goal is met" if all(met) else "a goal is missed")
