@@ -6,6 +6,8 @@ import re
 import socket
 import time
 
+import pytest
+
 from virtual_router import ADMIN, LAN_ADDRESS, wait_for
 
 USER = ("user", "")
@@ -158,6 +160,7 @@ def test_a_flood_of_idle_connections_is_bounded_and_does_not_lock_the_owner_out(
         assert len(board.router.run(["ls", f"/proc/{pid}/fd"]).text.split()) < 150
 
 
+@pytest.mark.board(arguments=("--modem", "none"))  # A link hook would be a second webs.
 def test_the_server_outlives_a_shortage_of_descriptors(board):
     board.router.run(["kill", board.router.pid("webs")])
     wait_for(lambda: not board.router.pid("webs"), "webs to end")
