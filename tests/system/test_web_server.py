@@ -3,6 +3,7 @@
 import base64
 import contextlib
 import re
+import select
 import socket
 import time
 
@@ -149,6 +150,26 @@ def test_stalled_clients_delay_nobody_and_are_dropped_after_ten_seconds(board):
         assert PEER_PATIENCE <= time.monotonic() - started < 2 * PEER_PATIENCE
         assert not board.router.exists("/var/firm.bin")
         assert read_all(deaf).rstrip().endswith(b"</html>")
+
+
+def test_an_upload_that_only_drips_cannot_keep_the_server(board):
+    def upload(auth):
+        multipart = "Content-Type: multipart/form-data; boundary=b"
+        return head("POST /load.cgi HTTP/1.0", multipart, "Content-Length: 999999", auth=auth)
+
+    # The user account is answered without its file.
+    with board.connect() as user:
+        user.sendall(upload(USER))
+        assert b"Only <b>admin</b> account" in read_all(user)
+
+    with board.connect() as admin:
+        admin.sendall(upload(ADMIN))
+        wait_for(lambda: board.router.exists("/var/firm.bin"), "the upload to start")
+        started = time.monotonic()
+        while not select.select([admin], [], [], 0.5)[0]:
+            assert time.monotonic() - started < 2 * PEER_PATIENCE
+            admin.sendall(b"x")
+    assert board.get("/tools_admin.html").status == 200
 
 
 def test_a_flood_of_idle_connections_is_bounded_and_does_not_lock_the_owner_out(board):

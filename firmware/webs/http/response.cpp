@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/deadline.h"
 #include "base/strings.h"
 #include "webs/version.h"
 
@@ -49,6 +50,7 @@ iovec pieceOf(std::string_view data) {
 
 // Normally one system call. MSG_MORE holds the last segment back, to leave with the closing one.
 void sendBoth(int socket, std::string_view head, std::string_view body) {
+    const Deadline deadline(peerPatience);
     while (!head.empty() || !body.empty()) {
         iovec pieces[] = {pieceOf(head), pieceOf(body)};
         const msghdr message{.msg_iov = pieces, .msg_iovlen = std::size(pieces)};
@@ -57,7 +59,7 @@ void sendBoth(int socket, std::string_view head, std::string_view body) {
             const size_t ofHead = std::min<size_t>(count, head.size());
             head.remove_prefix(ofHead);
             body.remove_prefix(count - ofHead);
-        } else if ((errno != EAGAIN && errno != EINTR) || !waitFor(socket, POLLOUT, peerPatience)) {
+        } else if ((errno != EAGAIN && errno != EINTR) || !deadline.waitFor(socket, POLLOUT)) {
             return;
         }
     }

@@ -53,7 +53,7 @@ constexpr auto rows =
 
 bool isOwnAddress(const Mac& mac) {
     Mac own{};
-    return rtl8651_getIntfMac("eth1", own) == 0 && own == mac;
+    return rtl8651_getIntfMac(lanInterface, own) == 0 && own == mac;
 }
 
 std::optional<Entry> readEntry(const WebVar& request, const Entry* replaced) {
@@ -97,8 +97,8 @@ void adv_filters_mac_post(WebVar& request) {
 
     const auto edit = editRules(request, entries, readEntry);
     if (!edit) return sendBack(request);
-    if (entries.count == 0) AddMsg(Msg::MacFilterDisabled);
-    const RuleOutcome outcome{.inForce = installFilter(mode)};
+    RuleOutcome outcome{.inForce = installFilter(mode)};
+    if (entries.count == 0) outcome.consequence = Msg::MacFilterDisabled;
     saveRules(request, outcome.of(*edit, Msg::NamedEntryDeleted));
 }
 

@@ -7,6 +7,7 @@
 #include "config/cfgmgr.h"
 #include "webs/model/web_model.h"
 #include "webs/pages/reply.h"
+#include "webs/pages/undo.h"
 #include "webs/site/resources.h"
 #include "webs/template/auto_save.h"
 
@@ -39,11 +40,12 @@ bool IsUserLevel_Wizard(WebVar& request) {
 
 bool changeLanguage(WebVar& request) {
     if (request.postedNumber("chl") != 1) return false;
-    cfg.language = request.postedNumber("language", cfg.language);
-    pRomeCfgParam->dhcpsCfgParam.language_type = cfg.language;
+    auto& stored = pRomeCfgParam->dhcpsCfgParam.language_type;
     // The LAN and DHCP pages copy the staged sub-record back whole.
-    ramDhcpsCfgParam.language_type = cfg.language;
-    saveAndRestart(request);
+    auto& staged = ramDhcpsCfgParam.language_type;
+    Undo undo(cfg.language, stored, staged);
+    stored = staged = cfg.language = request.postedNumber("language", cfg.language);
+    if (saveAndRestart(request)) undo.keep();
     return true;
 }
 

@@ -15,11 +15,18 @@ constexpr auto rows = withCommonRows(
     row::ipv4("ip", cfg.lan_ip, VF_SAVE), row::ipv4("mask", cfg.lan_mask, VF_SAVE),
     row::text("domain", cfg.domain, VF_SAVE), row::s8("dns_relay", cfg.dns_relay, VF_SAVE));
 
+// Not "this network", loopback, multicast or reserved.
+bool isUnicast(Ipv4 address) {
+    constexpr uint8_t loopback = 127, firstMulticast = 224;
+    const uint8_t network = address.octets[0];
+    return network != 0 && network != loopback && network < firstMulticast;
+}
+
 // The router must stay reachable. What AutoSave could not read is 0.0.0.0 by now.
 Refusal checkAddress() {
     constexpr uint32_t smallestHostPart = 3;  // The router and one PC.
     const Ipv4 hostBits = ~cfg.lan_mask;
-    if (cfg.lan_ip.isZero()) return Msg::InvalidLanAddress;
+    if (!isUnicast(cfg.lan_ip)) return Msg::InvalidLanAddress;
     if (cfg.lan_mask.isZero() || !cfg.lan_mask.isNetmask() || hostBits.value() < smallestHostPart) {
         return Msg::InvalidLanMask;
     }

@@ -17,7 +17,9 @@ void saveRules(WebVar& request, const RuleOutcome& outcome) {
     const bool saved = saveRecord(request);
     if (outcome.scheduled) send_signal(ruletimerPidFile, SIG_RULE_ARM);
     if (!saved) return;
-    sendMessage(request, outcome.inForce ? outcome.confirmation : Msg::RuleRefused, {outcome.name});
+    AddMsg(outcome.inForce ? outcome.confirmation : Msg::RuleRefused, {outcome.name});
+    if (outcome.consequence) AddMsg(*outcome.consequence);
+    sendBack(request);
 }
 
 std::optional<Range<uint16_t>> postedWindow(const WebVar& request, bool scheduled) {

@@ -103,11 +103,13 @@ struct RuleOutcome {
     bool inForce;
     bool scheduled = false;  // The table is one that the rule scheduler watches.
     Msg confirmation = Msg::SettingsSaved;
-    std::string_view name = {};  // For the confirmation.
+    std::string_view name = {};           // For the confirmation.
+    std::optional<Msg> consequence = {};  // Told after it.
 
     template <typename Row>
     RuleOutcome of(const RuleEdit<Row>& edit, Msg whenDeleted) const {
-        return {inForce, scheduled, edit.deleted ? whenDeleted : confirmation, edit.rule.name};
+        return {inForce, scheduled, edit.deleted ? whenDeleted : confirmation, edit.rule.name,
+                consequence};
     }
 };
 

@@ -1,5 +1,5 @@
 // The file server that shares folders of the USB disks: its configuration and its daemons.
-// No page leads here yet. The writers return false when a file cannot be read or written.
+// No page leads here. The writers return false when a file cannot be read or written.
 #pragma once
 
 #include <string_view>

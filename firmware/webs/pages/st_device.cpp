@@ -21,7 +21,7 @@ enum WanFact : uint32_t { Card, Address, Mask, Gateway, Dns };
 
 std::string show_mac(const VarEntry& row) {
     Mac mac{};
-    rtl8651_getIntfMac(row.min == Lan ? "eth1" : "eth0", mac);
+    rtl8651_getIntfMac(row.min == Lan ? lanInterface : wanInterface, mac);
     return mac.str('-');
 }
 
@@ -45,9 +45,10 @@ std::string show_wan_settings(const VarEntry& row) {
         case Address: return wan.ipAddr.str();
         case Mask: return wan.ipMask.str();
         case Gateway: return wan.gwAddr.str();
-        default:
+        case Dns:
             if (wan.dnsSecondaryAddr.isZero()) return wan.dnsPrimaryAddr.str();
             return concat(wan.dnsPrimaryAddr.str(), "  ", wan.dnsSecondaryAddr.str());
+        default: return Ipv4{}.str();
     }
 }
 

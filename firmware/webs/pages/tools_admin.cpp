@@ -1,10 +1,13 @@
 // The administration page: the two passwords and remote management.
+#include "base/parse.h"
 #include "board/inbound.h"
 #include "board/time_service.h"
 #include "webs/pages/common_rows.h"
+#include "webs/pages/form_checks.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
 #include "webs/pages/tools.h"
+#include "webs/pages/undo.h"
 #include "webs/site/auth.h"
 
 namespace qm7 {
@@ -32,6 +35,21 @@ bool IsRemotePortConflict(uint16_t port) {
     return false;
 }
 
+// AutoSave would make 0.0.0.0 of a mistyped mask, and so let the whole Internet in.
+Refusal checkRemoteManagement(const WebVar& request) {
+    for (std::string_view name : {"ip", "mask"}) {
+        const std::string_view text = request.postedText(name);
+        Ipv4 address{};
+        unsigned prefixLength = 0;
+        if (!text.empty() && parse_ipad(address, prefixLength, text) != nullptr) {
+            return Msg::InvalidRemoteAddress;
+        }
+    }
+    const int port = request.postedNumber("port", cfg.remote_port);
+    if (port < 1 || port > UINT16_MAX) return Msg::InvalidHttpPort;
+    return std::nullopt;
+}
+
 // Whether a password changed.
 bool storePasswords() {
     bool changed = false;
@@ -56,15 +74,21 @@ constinit const VarTable tools_admin_html_vars = adminRows;
 
 void tools_admin_post(WebVar& request) {
     if (refusedOrLanguageChanged(request) || refusedLongPassword(request)) return;
-    if (request.postedNumber("hEnable") != 0 &&
-        IsRemotePortConflict(request.postedNumber("port", cfg.remote_port))) {
-        return sendBack(request);
-    }
+    Undo undo(cfg, pRomeCfgParam->mgmtCfgParam);
     AutoSave(request);
-    if (storePasswords()) time_refresh();
+    if (cfg.remote_enable) {
+        const Refusal refusal = checkRemoteManagement(request);
+        if (refusal) return sendMessage(request, *refusal);
+        if (IsRemotePortConflict(cfg.remote_port)) return sendBack(request);
+    }
+    const bool passwordChanged = storePasswords();
     storeRemoteManagement(pRomeCfgParam->mgmtCfgParam[adminRow]);
+    if (!saveRecord(request)) return;
+    undo.keep();
+
+    if (passwordChanged) time_refresh();
     remoteMgmt_tableDriverAccess();
-    saveAndConfirm(request);
+    sendMessage(request, Msg::SettingsSaved);
     // Only now: the reply page is still fetched with the old password.
     http_set_password();
 }

@@ -3,6 +3,7 @@
 #include "webs/model/web_model.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/tools.h"
+#include "webs/pages/undo.h"
 
 namespace qm7 {
 namespace {
@@ -16,11 +17,12 @@ constinit const VarTable tools_lang_html_vars = languageRows;
 
 void tools_lang_post(WebVar& request) {
     if (IsUserLevel(request)) return;
-    AutoSave(request);
     // First, since a manager that is not ready reloads the record here.
     cfgmgr_write(TabId::Ppp, &pRomeCfgParam->pppCfgParam);
+    Undo undo(cfg.lang_sel, pRomeCfgParam->pppCfgParam.lang_sel);
+    AutoSave(request);
     pRomeCfgParam->pppCfgParam.lang_sel = cfg.lang_sel;
-    saveAndRestart(request);
+    if (saveAndRestart(request)) undo.keep();
 }
 
 void language_only_post(WebVar& request) {

@@ -12,6 +12,7 @@
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
 #include "webs/pages/tools.h"
+#include "webs/pages/undo.h"
 
 namespace qm7 {
 namespace {
@@ -30,28 +31,26 @@ constexpr auto miscRows = withCommonRows(
     row::s8("pptp_pt", cfg.pptp_pt, VF_SAVE), row::s8("ipsec_pt", cfg.ipsec_pt, VF_SAVE),
     row::s8("multicast_pt", cfg.multicast_pt, VF_SAVE), row::input("wanspd"));
 
-void applyUpnp(RomeCfgParam& record) {
+void storeSwitches(RomeCfgParam& record) {
     record.upnpCfgParam.enable = cfg.upnp;
-    if (cfg.upnp == 1) {
-        upnp_start();
-    } else {
-        upnp_stop();
-    }
-}
+    record.mgmtCfgParam[adminRow].remoteIcmpEnable = cfg.wan_ping;
+    record.mgmtCfgParam[adminRow].multicastEnable = cfg.multicast_pt;
 
-void applyPassThrough(RomeCfgParam& record) {
     record.natCfgParam.pptpPassthru = cfg.pptp_pt;
     record.natCfgParam.ipsecPassthru = cfg.ipsec_pt;
     Be32& gateways = record.algCfgParam[0].algList;
     gateways &= ~(pptpGateway | ipsecGateway);
     if (cfg.pptp_pt) gateways |= pptpGateway;
     if (cfg.ipsec_pt) gateways |= ipsecGateway;
-    alg_apply(0);
 }
 
-void applyWanAccess(MgmtCfgParam& management) {
-    management.remoteIcmpEnable = cfg.wan_ping;
-    management.multicastEnable = cfg.multicast_pt;
+void applySwitches() {
+    if (cfg.upnp == 1) {
+        upnp_start();
+    } else {
+        upnp_stop();
+    }
+    alg_apply(0);
     remoteMgmt_tableDriverAccess();
 }
 
@@ -86,11 +85,16 @@ constinit const VarTable tools_misc_html_vars = miscRows;
 
 void tools_misc_post(WebVar& request) {
     if (IsUserLevel(request)) return;
+    RomeCfgParam& record = *pRomeCfgParam;
+    Undo undo(cfg, record.upnpCfgParam, record.mgmtCfgParam, record.natCfgParam,
+              record.algCfgParam);
     AutoSave(request);
-    applyUpnp(*pRomeCfgParam);
-    applyPassThrough(*pRomeCfgParam);
-    applyWanAccess(pRomeCfgParam->mgmtCfgParam[adminRow]);
-    saveAndRestart(request);
+    storeSwitches(record);
+    if (!saveRecord(request)) return;
+    undo.keep();
+
+    applySwitches();
+    SendRebootMsg(request, "tools_misc.html");
 }
 
 void ping_post(WebVar& request) {

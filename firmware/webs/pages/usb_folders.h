@@ -1,4 +1,4 @@
-// Walking the folders of a USB disk, to choose those that are shared. No page leads here yet.
+// Walking the folders of a USB disk, to choose those that are shared. No page leads here.
 #pragma once
 
 #include <optional>

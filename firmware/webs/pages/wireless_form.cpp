@@ -14,6 +14,13 @@ size_t typedLength(const WirelessForm& form, std::span<const uint8_t> key) {
     return form.wep_key_type ? key.size() : 2 * key.size();
 }
 
+// Of any width: a browser may post the input as it was before the key's length or type was changed,
+// and the placeholder, which everybody knows, must never become the key.
+bool isKeyPlaceholder(std::string_view posted) {
+    constexpr size_t shortestKey = 5;
+    return posted.size() >= shortestKey && DisplayPassword.starts_with(posted);
+}
+
 // `text` is an even number of hexadecimal digits that fit `bytes`.
 void hex_to_binary(std::string_view text, std::span<uint8_t> bytes) {
     for (size_t i = 0; i < text.size() / 2; ++i) {
@@ -75,7 +82,7 @@ std::string wepKeyInput(WirelessForm& form, size_t index) {
 Refusal readWepKey(WirelessForm& form, size_t index, std::string_view posted) {
     const auto key = form.wepKey(index);
     const size_t width = typedLength(form, key);
-    if (posted == DisplayPassword.substr(0, width)) return std::nullopt;
+    if (isKeyPlaceholder(posted)) return std::nullopt;
 
     std::ranges::fill(key, 0);
     if (form.wep_key_type || posted.empty()) {

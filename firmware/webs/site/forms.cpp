@@ -1,5 +1,7 @@
 #include "webs/site/forms.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "base/file.h"
@@ -13,16 +15,26 @@ constexpr size_t maxPairs = 300;
 constexpr size_t maxFormSize = 4095;
 constexpr size_t maxUploadSize = 8389631;
 constexpr size_t chunkSize = 4096;
+constexpr size_t slowestBytesPerSecond = 8192;
 
 void parse_form_vars(WebVar& request) {
     request.pairs = decodeForm(request.query, maxPairs);
 }
 
-// False when the peer left before the end of the body.
+// An upload has the server to itself, so it must earn its time with what it has sent.
+std::chrono::seconds timeEarnedBy(size_t bytes) {
+    return peerPatience +
+           std::chrono::seconds(std::min(bytes, maxUploadSize) / slowestBytesPerSecond);
+}
+
+// False when the peer left before the end of the body, or is too slow.
 template <typename Consumer>
 bool forEachChunk(WebVar& request, Consumer consume) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
     char buffer[chunkSize];
     while (bodyLeft(request) > 0) {
+        if (Clock::now() - started > timeEarnedBy(request.bodyRead)) return false;
         const std::string_view chunk = readBodyChunk(request, buffer);
         if (chunk.empty()) return false;
         consume(chunk);
@@ -72,7 +84,9 @@ void do_cgi(WebVar& request) {
         request.query = *body;
     }
     parse_form_vars(request);
-    if (isPost && request.boundary) {
+    // No handler takes a file from the user account, which must not hold the server or fill the
+    // memory with one. The server drains it beside its other work.
+    if (isPost && request.boundary && request.level == Level::Admin) {
         runUpload(request);
     } else {
         request.handler(request);

@@ -18,6 +18,8 @@ const BadPost badPosts[] = {
     {"h_lan", "ip=192.168.1&mask=255.255.255.0&domain=x", Msg::InvalidLanAddress},
     {"h_lan", "ip=192.168.1.256", Msg::InvalidLanAddress},
     {"h_lan", "ip=192.168.1.255", Msg::InvalidLanAddress},
+    {"h_lan", "ip=127.0.0.1", Msg::InvalidLanAddress},
+    {"h_lan", "ip=224.0.0.1", Msg::InvalidLanAddress},
     {"h_lan", "ip=10.0.0.1&mask=", Msg::InvalidLanMask},
     {"h_lan", "ip=10.0.0.1&mask=255.0.255.0", Msg::InvalidLanMask},
     {"h_wireless", wirelessForm + "&ssid=", Msg::SsidEmpty},
@@ -61,9 +63,11 @@ const BadPost badPosts[] = {
     {"adv_filters_mac", macForm + "&mac3=100", Msg::InvalidMac},
     {"adv_filters_mac", macForm + "&macFilter=3", Msg::InvalidChoice},
     {"adv_dmz", "dmzEnable=1&dmzIP4=300", Msg::InvalidAddress},
+    {"tools_admin", "admPass1=x&hEnable=1&port=70000", Msg::InvalidHttpPort},
+    {"tools_admin", "hEnable=1&port=8080&ip=1.2.3.4&mask=255.255.255", Msg::InvalidRemoteAddress},
 };
 
-// Those that take effect only through a restart or a redial.
+// Those that take effect only once they are saved.
 const BadPost unsavedPosts[] = {
     {"h_lan", "ip=10.0.0.1&domain=x&dns_relay=0", Msg::SaveFailed},
     {"h_dhcp", "dhcpsvr=1&lease=60&static_ip4=5&mac1=2", Msg::SaveFailed},
@@ -72,6 +76,12 @@ const BadPost unsavedPosts[] = {
     {"h_wan_dhcp", "host=other&use_mac=1&mac6=07", Msg::SaveFailed},
     {"adv_2g", accountForm + "&allow_2g=1", Msg::SaveFailed},
     {"adv_perform", "beacon=500", Msg::SaveFailed},
+    {"tools_admin", "admPass1=new&hEnable=1&port=8080", Msg::SaveFailed},
+    {"tools_time", "time_zone=030%2B05:30&time_type=1&year=2030", Msg::SaveFailed},
+    {"tools_ddns", "ddnsEnable=1&ddns_user=me", Msg::SaveFailed},
+    {"tools_misc", "hEnable=1&upnp=0&pptp_pt=0&multicast_pt=1", Msg::SaveFailed},
+    {"tools_lang", "eng=1", Msg::SaveFailed},
+    {"st_log", "chl=1&language=2", Msg::SaveFailed},
 };
 
 class RefusedPosts : public WithPages {
@@ -80,16 +90,21 @@ protected:
         return bad.page == "h_wan" ? "h_wwan.cgi" : bad.page + ".cgi";
     }
 
+    static std::string shown(const std::string& page) {
+        fake::clock.set(0);  // The time page shows the clock.
+        return bodyOf(get(page + ".html"));
+    }
+
     void expectNoTrace(const BadPost& bad) {
         SCOPED_TRACE(bad.page + " " + bad.pairs);
         const RomeCfgParam before = record;
         const DhcpsCfgParam stagedBefore = ramDhcpsCfgParam;
-        const std::string shownBefore = bodyOf(get(bad.page + ".html"));
+        const std::string shownBefore = shown(bad.page);
 
         EXPECT_THAT(post(formOf(bad), bad.pairs), says(bad.reason));
         EXPECT_TRUE(sameBytes(record, before));
         EXPECT_TRUE(sameBytes(ramDhcpsCfgParam, stagedBefore));
-        EXPECT_TRUE(bodyOf(get(bad.page + ".html")) == shownBefore);
+        EXPECT_TRUE(shown(bad.page) == shownBefore);
         EXPECT_THAT(fake::programs.lines, IsEmpty());
     }
 };
@@ -98,7 +113,7 @@ TEST_F(RefusedPosts, BadValues) {
     for (const BadPost& bad : badPosts) expectNoTrace(bad);
 }
 
-TEST_F(RefusedPosts, AFailedSaveNeitherRestartsNorRedials) {
+TEST_F(RefusedPosts, AFailedSaveAppliesNothing) {
     bringWanUp();
     breakFlash();
     for (const BadPost& unsaved : unsavedPosts) expectNoTrace(unsaved);

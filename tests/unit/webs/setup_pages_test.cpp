@@ -82,6 +82,7 @@ TEST_F(SetupPages, WepKeysAreStoredButNeverShown) {
                       Not(HasSubstr("1111111111"))));
 
     acceptAndRestart("h_wireless.cgi", wep + "&key1=" + placeholder + "&key2=");
+    acceptAndRestart("h_wireless.cgi", wep + "&wep_key_type=1&key1=" + placeholder);
     acceptAndRestart("h_wireless.cgi", wep + "&wep_key_len=2&wep_key_type=1&key4=abc");
     EXPECT_THAT(wlan.key64[0], ElementsAre(10, 11, 12, 13, 14));
     EXPECT_TRUE(isAllZero(wlan.key64[1]));
