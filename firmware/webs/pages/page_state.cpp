@@ -1,8 +1,8 @@
 #include "webs/pages/page_state.h"
 
-#include "webs/pages/setup.h"
-#include "webs/pages/status.h"
-#include "webs/pages/wizard.h"
+#include "webs/pages/setup/setup.h"
+#include "webs/pages/status/status.h"
+#include "webs/pages/wizard/wizard.h"
 
 namespace qm7 {
 

@@ -1,12 +1,12 @@
 // Which variables each template has, and which handler and page each form has.
-#include "webs/pages/advanced.h"
-#include "webs/pages/port_links.h"
+#include "webs/pages/advanced/advanced.h"
 #include "webs/pages/reply.h"
-#include "webs/pages/setup.h"
-#include "webs/pages/status.h"
-#include "webs/pages/tools.h"
-#include "webs/pages/wizard.h"
-#include "webs/pages/wizard_wan.h"
+#include "webs/pages/setup/setup.h"
+#include "webs/pages/status/port_links.h"
+#include "webs/pages/status/status.h"
+#include "webs/pages/tools/tools.h"
+#include "webs/pages/wizard/wizard.h"
+#include "webs/pages/wizard/wizard_wan.h"
 #include "webs/site/resources.h"
 
 namespace qm7 {

@@ -2,13 +2,13 @@
 // and with it everything that the list names.
 #include <tuple>
 
-#include "webs/pages/rule_checks.h"
-#include "webs/pages/samba.h"
-#include "webs/pages/status.h"
-#include "webs/pages/usb_disks.h"
-#include "webs/pages/usb_folders.h"
-#include "webs/pages/wired_wan.h"
-#include "webs/pages/wizard_wan.h"
+#include "webs/pages/advanced/rule_checks.h"
+#include "webs/pages/setup/wired_wan.h"
+#include "webs/pages/status/status.h"
+#include "webs/pages/usb/samba.h"
+#include "webs/pages/usb/usb_disks.h"
+#include "webs/pages/usb/usb_folders.h"
+#include "webs/pages/wizard/wizard_wan.h"
 
 namespace qm7 {
 

@@ -2,8 +2,8 @@
 #include "base/pid_file.h"
 #include "base/signals.h"
 #include "page_fixture.h"
-#include "webs/pages/rule_checks.h"
-#include "webs/pages/rule_text.h"
+#include "webs/pages/advanced/rule_checks.h"
+#include "webs/pages/advanced/rule_text.h"
 
 namespace qm7 {
 namespace {

@@ -4,7 +4,7 @@
 #include "board/staged.h"
 #include "page_fixture.h"
 #include "webs/pages/leases.h"
-#include "webs/pages/wired_wan.h"
+#include "webs/pages/setup/wired_wan.h"
 #include "webs/site/resources.h"
 
 namespace qm7 {

@@ -7,7 +7,7 @@
 #include "platform/kernel.h"
 #include "support/forked.h"
 #include "webs/pages/log_ring.h"
-#include "webs/pages/status.h"
+#include "webs/pages/status/status.h"
 
 namespace qm7 {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "page_fixture.h"
 #include "support/forked.h"
-#include "webs/pages/samba.h"
-#include "webs/pages/usb_folders.h"
+#include "webs/pages/usb/samba.h"
+#include "webs/pages/usb/usb_folders.h"
 
 namespace qm7 {
 namespace {

@@ -1,7 +1,7 @@
 // The setup wizard.
-#include "webs/pages/wizard.h"
+#include "webs/pages/wizard/wizard.h"
 #include "page_fixture.h"
-#include "webs/pages/wizard_wan.h"
+#include "webs/pages/wizard/wizard_wan.h"
 
 namespace qm7 {
 namespace {

@@ -1,0 +1,74 @@
+// The LAN page: the router's own address, the local domain and the DNS relay.
+#include <cstdio>
+
+#include "board/staged.h"
+#include "webs/pages/common_rows.h"
+#include "webs/pages/form_checks.h"
+#include "webs/pages/form_steps.h"
+#include "webs/pages/setup/setup.h"
+#include "webs/pages/undo.h"
+
+namespace qm7 {
+namespace {
+
+constexpr auto rows = withCommonRows(
+    row::ipv4("ip", cfg.lan_ip, VF_SAVE), row::ipv4("mask", cfg.lan_mask, VF_SAVE),
+    row::text("domain", cfg.domain, VF_SAVE), row::s8("dns_relay", cfg.dns_relay, VF_SAVE));
+
+// Not "this network", loopback, multicast or reserved.
+bool isUnicast(Ipv4 address) {
+    constexpr uint8_t loopback = 127, firstMulticast = 224;
+    const uint8_t network = address.octets[0];
+    return network != 0 && network != loopback && network < firstMulticast;
+}
+
+// The router must stay reachable. What AutoSave could not read is 0.0.0.0 by now.
+Refusal checkAddress() {
+    constexpr uint32_t smallestHostPart = 3;  // The router and one PC.
+    const Ipv4 hostBits = ~cfg.lan_mask;
+    if (!isUnicast(cfg.lan_ip)) return Msg::InvalidLanAddress;
+    if (cfg.lan_mask.isZero() || !cfg.lan_mask.isNetmask() || hostBits.value() < smallestHostPart) {
+        return Msg::InvalidLanMask;
+    }
+    const Ipv4 host = cfg.lan_ip & hostBits;
+    if (host.isZero() || host == hostBits) return Msg::InvalidLanAddress;
+    return std::nullopt;
+}
+
+// The page that makes reservations fills in only their last octet.
+void dropReservationsOutside(Ipv4 oldAddress) {
+    if (oldAddress.withLastOctet(0) == cfg.lan_ip.withLastOctet(0)) return;
+    for (size_t slot = 0; slot < cfg.static_ip.size(); ++slot) {
+        ramDhcpsCfgParam.manualIp[slot] = {};
+        ramDhcpsCfgParam.hardwareAddr[slot] = {};
+    }
+    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
+    std::puts("[WQN]: the LAN subnet has changed, its DHCP reservations are cleared");
+}
+
+void store() {
+    ramLanCfgParam.ipAddr = cfg.lan_ip;
+    ramLanCfgParam.ipMask = cfg.lan_mask;
+    pRomeCfgParam->ifCfgParam[lanRow] = ramLanCfgParam;
+    pRomeCfgParam->dhcpsCfgParam.domain_name = ramDhcpsCfgParam.domain_name = cfg.domain;
+    pRomeCfgParam->dnsCfgParam.enable = cfg.dns_relay;
+}
+
+}  // namespace
+
+constinit const VarTable h_lan_html_vars = rows;
+
+void h_lan_post(WebVar& request) {
+    if (refusedOrLanguageChanged(request)) return;
+    RomeCfgParam& record = *pRomeCfgParam;
+    Undo undo(cfg, ramLanCfgParam, ramDhcpsCfgParam, record.ifCfgParam[lanRow],
+              record.dhcpsCfgParam, record.dnsCfgParam.enable);
+    const Ipv4 oldAddress = cfg.lan_ip;
+    AutoSave(request);
+    if (const Refusal refusal = checkAddress()) return sendMessage(request, *refusal);
+    store();
+    dropReservationsOutside(oldAddress);
+    if (saveAndRestart(request)) undo.keep();
+}
+
+}  // namespace qm7

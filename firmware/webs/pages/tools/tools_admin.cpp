@@ -1,0 +1,84 @@
+// The administration page: the two passwords and remote management.
+#include "base/parse.h"
+#include "board/inbound.h"
+#include "board/time_service.h"
+#include "webs/pages/advanced/advanced.h"
+#include "webs/pages/common_rows.h"
+#include "webs/pages/form_checks.h"
+#include "webs/pages/form_steps.h"
+#include "webs/pages/tools/tools.h"
+#include "webs/pages/undo.h"
+#include "webs/site/auth.h"
+
+namespace qm7 {
+namespace {
+
+constexpr uint32_t passwordWidth = decltype(WebAccount::password)::capacity;
+
+constexpr auto adminRows = withCommonRows(
+    row::password("admPass1", cfg.account[adminRow].password, passwordWidth, VF_SAVE),
+    row::password("admPass2", cfg.account[adminRow].password, passwordWidth),
+    row::password("userPass1", cfg.account[userRow].password, passwordWidth, VF_SAVE),
+    row::password("userPass2", cfg.account[userRow].password, passwordWidth),
+    row::u8("hEnable", cfg.remote_enable, VF_SAVE), row::ipv4("ip", cfg.remote_ip, VF_SAVE),
+    row::ipv4("mask", cfg.remote_mask, VF_SAVE), row::u16("port", cfg.remote_port, VF_SAVE));
+
+// AutoSave would make 0.0.0.0 of a mistyped mask, and so let the whole Internet in.
+Refusal checkRemoteManagement(const WebVar& request) {
+    for (std::string_view name : {"ip", "mask"}) {
+        const std::string_view text = request.postedText(name);
+        Ipv4 address{};
+        unsigned prefixLength = 0;
+        if (!text.empty() && parse_ipad(address, prefixLength, text) != nullptr) {
+            return Msg::InvalidRemoteAddress;
+        }
+    }
+    const int port = request.postedNumber("port", cfg.remote_port);
+    if (port < 1 || port > UINT16_MAX) return Msg::InvalidHttpPort;
+    return std::nullopt;
+}
+
+// Whether a password changed.
+bool storePasswords() {
+    bool changed = false;
+    for (size_t row : {adminRow, userRow}) {
+        auto& stored = pRomeCfgParam->mgmtCfgParam[row].password;
+        changed |= stored != cfg.account[row].password;
+        stored = cfg.account[row].password;
+    }
+    return changed;
+}
+
+void storeRemoteManagement(MgmtCfgParam& management) {
+    management.remoteMgmtEnable = cfg.remote_enable;
+    management.remoteMgmtIp = cfg.remote_ip;
+    management.remoteMgmtMask = cfg.remote_mask;
+    management.remoteMgmtPort = cfg.remote_port;
+}
+
+}  // namespace
+
+constinit const VarTable tools_admin_html_vars = adminRows;
+
+void tools_admin_post(WebVar& request) {
+    if (refusedOrLanguageChanged(request) || refusedLongPassword(request)) return;
+    Undo undo(cfg, pRomeCfgParam->mgmtCfgParam);
+    AutoSave(request);
+    if (cfg.remote_enable) {
+        const Refusal refusal = checkRemoteManagement(request);
+        if (refusal) return sendMessage(request, *refusal);
+        if (IsRemotePortConflict(cfg.remote_port)) return sendBack(request);
+    }
+    const bool passwordChanged = storePasswords();
+    storeRemoteManagement(pRomeCfgParam->mgmtCfgParam[adminRow]);
+    if (!saveRecord(request)) return;
+    undo.keep();
+
+    if (passwordChanged) time_refresh();
+    remoteMgmt_tableDriverAccess();
+    sendMessage(request, Msg::SettingsSaved);
+    // Only now: the reply page is still fetched with the old password.
+    http_set_password();
+}
+
+}  // namespace qm7
