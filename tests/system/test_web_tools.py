@@ -116,11 +116,12 @@ def test_a_failing_flash_is_reported_and_the_router_stays_up(board, firmware):
 
 
 def test_switching_upnp_off_stops_its_daemon(board):
-    # A failed save, so that no restart stops the daemon in the handler's place.
-    board.sim("flash-fault", "--erase-timeout")
+    # Without gpio, no restart stops the daemon in the handler's place.
+    board.router.run("busybox mount -o bind /dev/null /bin/gpio")
     daemon = wait_for(lambda: board.router.pid("linuxigd"))
     board.post("/tools_misc.cgi", {"upnp": 0})
     wait_for(lambda: not board.router.exists(f"/proc/{daemon}"), "the UPnP daemon to end")
+    assert board.boots() == 1
 
 
 def test_every_restart_form_restarts_the_board(board):
