@@ -49,7 +49,7 @@ void startWaitingRequests(std::vector<Child>& children) {
 }
 
 // The parent frees the slots, so that a request can be made again however its child ended.
-void reapChildren(std::vector<Child>& children) {
+void Signal_Child(std::vector<Child>& children) {
     std::erase_if(children, [](const Child& child) {
         if (waitpid(child.pid, nullptr, WNOHANG) == 0) return false;
         bvrq_DeleteLastItem(child.request);
@@ -61,7 +61,7 @@ void serveUntilStopped() {
     std::vector<Child> children;
     while (!takeSignal(SIG_DISCOVERY_STOP) && !takeSignal(SIGUSR1)) {
         for (int wakeUp : {SIG_DISCOVERY_REQUEST, SIGHUP, SIGCHLD}) (void)takeSignal(wakeUp);
-        reapChildren(children);
+        Signal_Child(children);
         startWaitingRequests(children);
         sleepUnlessSignalled(wakeUpPeriod);
     }

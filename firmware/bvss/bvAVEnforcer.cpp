@@ -8,7 +8,6 @@
 #include "bvss/bvnfRequestInterface.h"
 #include "libbvClientInfo/bvClientInfo.h"
 #include "libbvcfg/bvcfg.h"
-#include "platform/clock.h"
 
 namespace qm7 {
 namespace {
@@ -29,7 +28,7 @@ struct Settings {
 
 // Unsigned, so that a time in the future counts as long ago.
 uint32_t secondsSince(uint32_t then) {
-    return static_cast<uint32_t>(wallClock()) - then;
+    return bvci_Now() - then;
 }
 
 bool isExemptHost(std::string_view host) {
@@ -64,14 +63,14 @@ bool claimRedirect(ClientInfo& client, const UrlFilterConfig& config) {
 
     times.redirectCount += 1;
     if (interval == settings.reportInterval) times.dashboardVisited = times.redirectCount = 0;
-    times.lastRedirect = static_cast<uint32_t>(wallClock());
+    times.lastRedirect = bvci_Now();
     return true;
 }
 
 bool claimPatternPush(ClientInfo& client) {
     if (client.av.status != AvStatus::OutdatedAv) return false;
     if (secondsSince(client.times.patternPushed) <= settings.updateInterval) return false;
-    client.times.patternPushed = static_cast<uint32_t>(wallClock());
+    client.times.patternPushed = bvci_Now();
     return true;
 }
 
@@ -138,7 +137,7 @@ void bvave_NoteDashboardVisit(LanClient& pc) {
     const auto mac = pc.mac();
     if (!mac) return;
     bvci_EditClient(*mac, [](ClientInfo& client) {
-        client.times.lastRedirect = static_cast<uint32_t>(wallClock());
+        client.times.lastRedirect = bvci_Now();
         client.times.dashboardVisited = 1;
     });
 }

@@ -10,7 +10,6 @@
 #include "bvss/bvURLCache.h"
 #include "bvss/bvURLFilterStatistic.h"
 #include "libbvClientInfo/bvClientInfo.h"
-#include "platform/clock.h"
 
 namespace qm7 {
 namespace {
@@ -27,7 +26,7 @@ struct Logon {
 // Ends a session whose time is up, or notes the activity and fills `logon`.
 std::optional<FilterResult> ageSession(ClientParental& session, uint32_t idleLimit, Logon& logon) {
     if (session.userName.empty()) return FilterResult::NotLoggedOn;
-    const auto now = static_cast<uint32_t>(wallClock());
+    const auto now = bvci_Now();
     logon.mode = session.mode;
     switch (logon.mode) {
         case SessionMode::IdleTimeout:
@@ -54,7 +53,7 @@ std::optional<FilterResult> ageSession(ClientParental& session, uint32_t idleLim
 // Ends an override whose time is up.
 bool isOverridden(ClientParental& session) {
     if (session.superuserOverride == 0) return false;
-    if (session.validTime == 0 || static_cast<uint32_t>(wallClock()) < session.overrideEnd) {
+    if (session.validTime == 0 || bvci_Now() < session.overrideEnd) {
         return true;
     }
     session.superuserOverride = 0;

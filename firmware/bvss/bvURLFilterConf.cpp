@@ -4,6 +4,7 @@
 #include "base/strings.h"
 #include "bvss/bvService.h"
 #include "bvss/bvShm.h"
+#include "bvss/bvURLFilterKeys.h"
 #include "libbvcfg/bvcfg.h"
 
 namespace qm7 {
@@ -19,7 +20,6 @@ constexpr std::string_view presetCategories[] = {
     "",                          // No restrictions
 };
 constexpr int customPreset = std::size(presetCategories);
-constexpr int scheduleEntries = 10;
 
 struct NumberRule {
     int min, max, fallback;
@@ -85,7 +85,7 @@ void readFilterKeys(KeyReader& keys, UrlFilterConfig& config) {
     config.pUrlCacheSize = keys.number("url_cache_size", {1, 65535, 500});
     config.pUrlFilterCacheExpireTime = keys.number("url_cache_expire_time", {10, 259200, 3600});
     config.pUrlFilterRatingTimeout = keys.number("url_rating_timeout", {1, 120, 3});
-    config.pszIdleTime = keys.number("idle_timeout", {60, 86400, 1800});
+    config.pszIdleTime = keys.number(idleTimeoutKey, {60, 86400, 1800});
     config.DefaultPeruserSetting = keys.number("per_user_setting", offByDefault);
 }
 
@@ -104,14 +104,14 @@ void readHardwareKeys(KeyReader& keys, UrlFilterConfig& config) {
 void readPolicy(KeyReader& keys, std::string_view presetKey, UrlFilterPolicy& policy) {
     const int preset = keys.number(presetKey, {0, customPreset, 0});
     const std::string_view categories = preset == customPreset
-                                            ? keys.text("category_custom", presetCategories[0])
+                                            ? keys.text(customCategoriesKey, presetCategories[0])
                                             : presetCategories[preset];
     ParseCategory(policy.blocked, categories.substr(0, 2 * categoryCount));
     policy.blockedCodes = Convert2BrisvaneCat(policy.blocked);
 
     for (int entry = 0; entry < scheduleEntries; ++entry) {
         const auto field = [&](const char* name, int count) {
-            return keys.numberWithin(format("schedule_%s_%d", name, entry), 0, count - 1);
+            return keys.numberWithin(scheduleKey(name, entry), 0, count - 1);
         };
         const auto day = field("day", daysPerWeek);  // Day 7 marks an unused entry.
         const auto first = field("time_start", slotsPerDay);
@@ -124,7 +124,7 @@ void readAccount(KeyReader keys, UrlFilterUser& account) {
     account.name = keys.text("name");
     if (account.name.empty()) return;
     account.status = keys.number("status", offByDefault);
-    readPolicy(keys, "catetory_preset", account.policy);  // Installed files spell it so.
+    readPolicy(keys, accountPresetKey, account.policy);
     // No default can stand in for what a parent meant an account to see.
     if (keys.fallbacks() > 0) {
         account.name.clear();
@@ -134,21 +134,30 @@ void readAccount(KeyReader keys, UrlFilterUser& account) {
 
 // The count of values that fell back. Without a file that is all of them.
 int readConfig(const bvcfg_handle* file, UrlFilterConfig& config) {
-    constexpr std::string_view filterModule = "url_filtering";
-    KeyReader filter(file, filterModule), policy(file, filterModule, "default_");
+    KeyReader filter(file, filterModule), policy(file, filterModule, defaultPolicyPrefix);
     KeyReader proxy(file, "proxy"), hardware(file, "hardwareinfo");
     readFilterKeys(filter, config);
     readProxyKeys(proxy, config);
     if (file) readHardwareKeys(hardware, config);
-    readPolicy(policy, "category_preset", config.defaultPolicy);
+    readPolicy(policy, defaultPresetKey, config.defaultPolicy);
     for (int index = 0; index < accountCount; ++index) {
-        readAccount({file, filterModule, format("user%d_", index)}, config.accounts[index]);
+        readAccount({file, filterModule, accountKey(index, "")}, config.accounts[index]);
     }
     return filter.fallbacks() + policy.fallbacks() + proxy.fallbacks() + hardware.fallbacks();
 }
 
 std::string optionElement(std::string_view name) {
     return concat("<option value=\"", name, "\">", name, "</option>");
+}
+
+// Adds the item if there is `room`. It is measured before escaping, so that an apostrophe costs no
+// other account its place.
+void AddOneSelectItem(std::string& list, size_t& room, std::string_view name) {
+    constexpr size_t spare = 2;
+    const size_t length = optionElement(name).size();
+    if (length + spare > room) return;
+    room -= length;
+    list += optionElement(htmlEscape(name));
 }
 
 }  // namespace
@@ -186,13 +195,9 @@ std::string bvGetUserOptions(size_t capacity) {
     UrlFilterConfig config;
     if (CopyUrlConfToLocal(config) != 0) return {};
     std::string options;
-    size_t used = 2;
     for (const UrlFilterUser& account : config.accounts) {
-        // Measured before escaping, so that an apostrophe costs no other account its place.
-        const size_t length = optionElement(account.name).size();
-        if (account.name.empty() || account.status == 0 || used + length > capacity) continue;
-        used += length;
-        options += optionElement(htmlEscape(account.name));
+        if (account.name.empty() || account.status == 0) continue;
+        AddOneSelectItem(options, capacity, account.name);
     }
     return options;
 }

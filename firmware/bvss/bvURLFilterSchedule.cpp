@@ -9,8 +9,6 @@
 namespace qm7 {
 namespace {
 
-constexpr int minutesPerSlot = 30;
-
 constexpr size_t byteOf(int day, int slot) {
     return (day * slotsPerDay + slot) / 8;
 }

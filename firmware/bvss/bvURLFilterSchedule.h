@@ -8,6 +8,7 @@ namespace qm7 {
 
 inline constexpr int daysPerWeek = 7;
 inline constexpr int slotsPerDay = 48;
+inline constexpr int minutesPerSlot = 30;
 
 // One bit for each half hour from Sunday 00:00 on, the most significant bit of a byte first.
 using FilterSchedule = std::array<uint8_t, daysPerWeek * slotsPerDay / 8>;

@@ -44,4 +44,8 @@ int bvGetURLStatisticCount(UrlFilterStatistic& statistic) {
     return withStatistic([&](const UrlFilterStatistic& shared) { statistic = shared; });
 }
 
+int bvDumpURLStatisticCount() {
+    return withStatistic([](const UrlFilterStatistic&) {});
+}
+
 }  // namespace qm7

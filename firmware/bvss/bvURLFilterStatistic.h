@@ -29,5 +29,7 @@ int bvResetUrlFilterCountByClient(std::string_view account, int index);
 int bvAddUrlFilterStatisticCount(uint32_t code, const CategoryFlags& blocked,
                                  std::string_view account, int index);
 int bvGetURLStatisticCount(UrlFilterStatistic& statistic);
+// Prints nothing: it only shows that the counters can be reached.
+int bvDumpURLStatisticCount();
 
 }  // namespace qm7

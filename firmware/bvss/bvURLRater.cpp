@@ -28,6 +28,16 @@ constexpr std::pair<int, uint32_t> statusOfHttp[] = {
     {405, 65536},           {410, 12288},        {413, 131072}, {414, 32768}, {500, 4064},
 };
 
+// Whether a byte is written as an escape.
+constexpr auto g_encode_table = [] {
+    std::array<bool, 256> table{};
+    for (size_t byte = 0; byte < table.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        table[byte] = !isLetter(c) && !isDigit(c) && !contains("*-._", {&c, 1});
+    }
+    return table;
+}();
+
 // Percent-encodes as much of `text` as fits in `room` bytes. An escape that is already there stays.
 std::string bv_url_filter_memcpy_encode(std::string_view text, std::string_view keep = {},
                                         size_t room = messageLimit) {
@@ -37,8 +47,7 @@ std::string bv_url_filter_memcpy_encode(std::string_view text, std::string_view 
         const bool isEscape =
             c == '%' && text.size() >= 3 && isHexDigit(text[1]) && isHexDigit(text[2]);
         const std::string_view taken = text.substr(0, isEscape ? 3 : 1);
-        const bool asItIs = isEscape || isLetter(c) || isDigit(c) || contains("*-._", taken) ||
-                            contains(keep, taken);
+        const bool asItIs = isEscape || !g_encode_table[uint8_t(c)] || contains(keep, taken);
         const std::string piece = asItIs ? std::string(taken) : format("%%%02X", uint8_t(c));
         if (encoded.size() + piece.size() > room) break;
         encoded += piece;
@@ -115,16 +124,24 @@ std::optional<std::string> bv_url_filter_sock_srv_read(int socket, const Deadlin
 }
 
 std::optional<std::string> bv_url_filter_send_bvufsatp_request(const RatingQuery& query,
+                                                               std::string_view request,
                                                                const UrlFilterConfig& config) {
     const Deadline deadline{std::chrono::seconds(config.pUrlFilterRatingTimeout)};
     const uint16_t port = config.pszProxyEnable ? config.pszProxyPort : config.pBvUrlFilterHostPort;
     const Fd connection = bv_url_filter_tcp_connect(query.serverAddress, port, deadline);
     // The request is far smaller than a new socket's buffer, so sending it never has to wait.
-    if (!connection ||
-        !sendAll(connection.get(), bv_url_filter_build_bvufsatp_request(query, config))) {
+    if (!connection || !sendAll(connection.get(), request)) {
         return std::nullopt;
     }
     return bv_url_filter_sock_srv_read(connection.get(), deadline);
+}
+
+// False unless an HTTP reply came.
+bool bv_url_filter_bvufsaci_request(const RatingQuery& query, RatingResult& result, RatingType type,
+                                    const UrlFilterConfig& config) {
+    const std::string request = bv_url_filter_build_bvufsatp_request(query, type, config);
+    const auto reply = bv_url_filter_send_bvufsatp_request(query, request, config);
+    return reply && bv_url_filter_parse_http(*reply, result);
 }
 
 }  // namespace
@@ -133,8 +150,8 @@ Rating bv_url_filter_bvufsaci_cmr(const RatingQuery& query, RatingResult& result
                                   const UrlFilterConfig& config) {
     result = {};
     if (!bv_url_filter_bvufsaci_check_mimetype(query.path)) return Rating::NotListed;
-    const auto reply = bv_url_filter_send_bvufsatp_request(query, config);
-    if (!reply || !bv_url_filter_parse_http(*reply, result) ||
+    const RatingType type = config.pDrtrMode ? RatingType::Dynamic : RatingType::Normal;
+    if (!bv_url_filter_bvufsaci_request(query, result, type, config) ||
         result.category >= categoryCodeCount) {
         return Rating::Failed;
     }
@@ -152,17 +169,17 @@ bool bv_url_filter_bvufsaci_check_mimetype(std::string_view path) {
                                 [&](std::string_view ending) { return file.ends_with(ending); });
 }
 
-std::string bv_url_filter_build_bvufsatp_request(const RatingQuery& query,
+std::string bv_url_filter_build_bvufsatp_request(const RatingQuery& query, RatingType type,
                                                  const UrlFilterConfig& config) {
     const std::string server = concat(config.pszBvUrlFilterHost.view().substr(0, serverNameLimit),
                                       ":", std::to_string(config.pBvUrlFilterHostPort));
     const std::string fields[] = {
         config.pszProxyEnable ? "http://" + server : "",
-        config.pDrtrMode ? "C" : "N",
+        std::string(1, static_cast<char>(type)),
         config.pszVendorId.str(),
         config.pszSubscriptionId.str(),
         bv_url_filter_memcpy_encode(config.pszUserId),
-        std::string(query.blockedCodes),
+        std::string(type == RatingType::Unlisted ? "-" : query.blockedCodes),
         config.pszOriginProtocol.str(),
         bv_url_filter_memcpy_encode(query.host.substr(0, ratedHostLimit), ":"),
         std::string(query.port.empty() ? "80" : query.port),

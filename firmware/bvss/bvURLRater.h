@@ -31,6 +31,9 @@ struct RatingQuery {
     Ipv4 serverAddress;                 // Of the rating service, or of the proxy before it.
 };
 
+// Each is its letter in the request. An `Unlisted` request carries no blocked codes.
+enum class RatingType : char { Unlisted = 'A', Dynamic = 'C', Normal = 'N' };
+
 enum class Rating {
     Failed = -1,
     Listed = 0,     // In one of the query's categories, and the result says which.
@@ -50,7 +53,7 @@ inline constexpr std::string_view gszAllHVCat =
 bool bv_url_filter_bvufsaci_check_mimetype(std::string_view path);
 
 // Always shorter than 2,048 bytes: a path that would not fit is cut.
-std::string bv_url_filter_build_bvufsatp_request(const RatingQuery& query,
+std::string bv_url_filter_build_bvufsatp_request(const RatingQuery& query, RatingType type,
                                                  const UrlFilterConfig& config);
 // False when the reply does not start with an HTTP status line.
 [[nodiscard]] bool bv_url_filter_parse_http(std::string_view reply, RatingResult& result);

@@ -43,7 +43,6 @@ struct BvdpDQM {
     uint8_t one;
     Be32 ones2, ones3;
 };
-static_assert(sizeof(BvdpDQM) == 132);
 
 // The router's response: who it is, what it knows of the PC, and the newest versions.
 struct BvdpDRM {
@@ -59,7 +58,6 @@ struct BvdpDRM {
     PaddedText<12> programVersion;
     Padding<48> zero2;
 };
-static_assert(sizeof(BvdpDRM) == 280);
 
 // An agent's reply to the query.
 struct BvdpHSADRM {
@@ -79,7 +77,18 @@ struct BvdpHSADRM {
     PaddedText<16> patternVersion;
     PaddedText<12> programVersion;  // Decimal.
 };
-static_assert(sizeof(BvdpHSADRM) == 312);
+
+constexpr size_t bvdpx_GetDQMSize() {
+    return sizeof(BvdpDQM);
+}
+constexpr size_t bvdpx_GetDRMSize() {
+    return sizeof(BvdpDRM);
+}
+constexpr size_t bvdpx_GetHSADRMSize() {
+    return sizeof(BvdpHSADRM);
+}
+static_assert(bvdpx_GetDQMSize() == 132 && bvdpx_GetDRMSize() == 280 &&
+              bvdpx_GetHSADRMSize() == 312);
 
 BvdpDQM bvdpx_PrepareDQM();
 // The fields about the PC stay zero when `client` has no record.

@@ -7,8 +7,14 @@
 namespace qm7 {
 namespace {
 
-int UpdateInfo(Ipv4 client, RequestType type) {
+// A killed daemon leaves its pid file behind, and nobody would empty the queue.
+std::optional<pid_t> ReadPIdTemp() {
     const auto daemon = readPidFile(bvdpdPidFile);
+    return daemon && kill(*daemon, 0) == 0 ? daemon : std::nullopt;
+}
+
+int UpdateInfo(Ipv4 client, RequestType type) {
+    const auto daemon = ReadPIdTemp();
     if (!daemon) return 0;
     MessageItem item{type};
     item.address = client.str();
@@ -28,7 +34,7 @@ int bvnf_UpdateClientPattern(Ipv4 client) {
 }
 
 int bvnf_TerminateDaemon() {
-    const auto daemon = readPidFile(bvdpdPidFile);
+    const auto daemon = ReadPIdTemp();
     if (!daemon) return 0;
     const int result = kill(*daemon, SIGUSR1);
     DetachshareMem(SetupshareMem(false));

@@ -32,6 +32,12 @@ struct RequestQueue {
 };
 static_assert(sizeof(RequestQueue) == 248);
 
+// A queue that cannot be had looks empty.
+RequestQueue snapshot() {
+    const Locked<RequestQueue> queue(queueSegment);
+    return queue ? *queue : RequestQueue{};
+}
+
 bool bvrq_ResetQueue() {
     const Locked<RequestQueue> queue(queueSegment);
     if (!queue) return false;
@@ -59,6 +65,22 @@ Queued bvrq_InsertQueue(const MessageItem& item) {
     queue->slot(queue->tail) = item;
     queue->tail = RequestQueue::after(queue->tail);
     return Queued::Inserted;
+}
+
+bool bvrq_IsQueueEmpty() {
+    return snapshot().isEmpty();
+}
+
+bool bvrq_IsQueueFull() {
+    return snapshot().isFull();
+}
+
+bool bvrq_IsItemExist(const MessageItem& item) {
+    return snapshot().find(item) != nullptr;
+}
+
+std::optional<MessageItem> RequestQueue_Find(size_t slot) {
+    return slot < requestSlots ? std::optional(snapshot().slots[slot]) : std::nullopt;
 }
 
 std::optional<MessageItem> bvrq_GetLastItem() {

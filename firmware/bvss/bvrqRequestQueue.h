@@ -26,6 +26,12 @@ int DetachshareMem(int id);
 enum class Queued { Inserted, AlreadyThere, Refused };
 [[nodiscard]] Queued bvrq_InsertQueue(const MessageItem& item);
 
+// These only look, and the queue may have changed by the time they return.
+bool bvrq_IsQueueEmpty();
+bool bvrq_IsQueueFull();
+bool bvrq_IsItemExist(const MessageItem& item);
+std::optional<MessageItem> RequestQueue_Find(size_t slot);
+
 // Takes the oldest waiting request into service; nothing when none waits.
 std::optional<MessageItem> bvrq_GetLastItem();
 // Frees the slot of a request that has been served. False when no slot holds it.

@@ -69,10 +69,6 @@ int store(const ClientIdentity& identity, HostName hostName, Write write) {
     return 0;
 }
 
-uint32_t now() {
-    return static_cast<uint32_t>(wallClock());
-}
-
 ClientExp exceptionsOf(const Mac& mac) {
     const LockedTable table;
     const ClientInfo* client = table.find(mac);
@@ -80,6 +76,10 @@ ClientExp exceptionsOf(const Mac& mac) {
 }
 
 }  // namespace
+
+uint32_t bvci_Now() {
+    return static_cast<uint32_t>(wallClock());
+}
 
 void bvci_InitClientTable() {
     const LockedTable attached;
@@ -127,14 +127,14 @@ int bvci_SetAV(const ClientIdentity& identity, const ClientAV& av) {
     const HostName hostName = identity.hostName.empty() ? HostName::Keep : HostName::Replace;
     return store(identity, hostName, [&](ClientInfo& client) {
         client.av = av;
-        client.times.avStored = now();
+        client.times.avStored = bvci_Now();
     });
 }
 
 int bvci_SetVA(const ClientIdentity& identity, const ClientVA& va) {
     return store(identity, HostName::Replace, [&](ClientInfo& client) {
         client.va = va;
-        client.times.vaStored = now();
+        client.times.vaStored = bvci_Now();
     });
 }
 
@@ -156,7 +156,7 @@ int bvci_SetParental(const ClientIdentity& identity, const ClientParental& paren
 int bvci_SetPending(Ipv4 address, const Mac& mac) {
     return store({address, mac}, HostName::Keep, [](ClientInfo& client) {
         client.av = {};
-        client.times = {.firstSeen = now()};
+        client.times = {.firstSeen = bvci_Now()};
     });
 }
 

@@ -13,6 +13,9 @@ namespace qm7 {
 
 inline constexpr size_t maxClients = 16;
 
+// The present, as the records keep their times.
+uint32_t bvci_Now();
+
 // Attaches the table, as any first operation would. A parent calls it to spare its children that.
 void bvci_InitClientTable();
 // Both empty the table for every process; the second also detaches it.
@@ -63,6 +66,9 @@ int bvci_DumpClientTable();
 
 // Makes a Pending record for each PC whose exception flags the configuration file holds.
 int bvci_ReadClient(const std::string& path);
+// The flags that the file holds for one PC. A record that is made while wardproxy is stopped must
+// start from them, or the next save would take its zeros for the PC's wish.
+ClientExp bvci_ReadClientExp(const std::string& path, const Mac& mac);
 // Saves the table's exception flags in an existing file; those of PCs that are not in the table
 // stay as saved. False when the file could not be read or replaced.
 bool bvci_WriteClient(const std::string& path);

@@ -66,6 +66,12 @@ int bvci_ReadClient(const std::string& path) {
     return 0;
 }
 
+ClientExp bvci_ReadClientExp(const std::string& path, const Mac& mac) {
+    const auto saved = readSaved(BvcfgFile(path));
+    const auto found = std::ranges::find(saved, mac, &SavedClient::mac);
+    return found != saved.end() ? found->exp : ClientExp{};
+}
+
 bool bvci_WriteClient(const std::string& path) {
     if (!fileExists(path)) return false;
     const BvcfgFile file(path, BvcfgMode::Write);

@@ -26,8 +26,12 @@ bool parse(std::string_view text, BvcfgModules& modules) {
     return accepted;
 }
 
+std::string __bvcfg_qs_write(std::string_view text) {
+    return replaceAll(text, "\"", "\"\"");
+}
+
 std::string attribute(std::string_view name, std::string_view text) {
-    return concat(" ", name, "=\"", replaceAll(text, "\"", "\"\""), "\"");
+    return concat(" ", name, "=\"", __bvcfg_qs_write(text), "\"");
 }
 
 std::string render(const BvcfgModules& modules) {

@@ -23,7 +23,7 @@ enum class BvcfgMode {
 
 struct bvcfg_handle;
 
-// Null when the file cannot be opened, locked or parsed.
+// Null when the file cannot be opened or parsed, or a writer cannot lock it.
 [[nodiscard]] bvcfg_handle* bvcfg_open(const std::string& path, BvcfgMode mode);
 // Never writes. 0, or -1 without a handle.
 int bvcfg_close(bvcfg_handle* handle);

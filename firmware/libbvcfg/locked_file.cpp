@@ -30,10 +30,9 @@ Fd openLocked(const std::string& path, bool forWriting) {
     for (;;) {
         Fd file = openFile(path, forWriting ? O_RDWR | O_CREAT : O_RDONLY, secretFile);
         struct stat opened {};
-        if (!file || !lockWhole(file, forWriting ? F_WRLCK : F_RDLCK) ||
-            fstat(file.get(), &opened) != 0) {
-            return {};
-        }
+        if (!file || fstat(file.get(), &opened) != 0) return {};
+        // A reader can do without: the file is only ever replaced whole.
+        if (!lockWhole(file, forWriting ? F_WRLCK : F_RDLCK) && forWriting) return {};
         // The writer that kept us waiting may have replaced the file; that lock guards nothing.
         if (stillNames(path, opened)) return file;
     }

@@ -169,11 +169,14 @@ bool connpool_remove_conn(bvConnPool& pool, const bvConn& conn) {
 LoopEnd connpool_loop(bvConnPool& pool) {
     for (;;) {
         std::array<pollfd, bvConnPool::capacity + 1> entries;
-        for (size_t i = 0; i < pool.count; ++i) entries[i] = pollEntry(*pool.conns[i]);
+        auto limit = pool.idleLimit;
+        for (size_t i = 0; i < pool.count; ++i) {
+            entries[i] = pollEntry(*pool.conns[i]);
+            if (entries[i].events & POLLOUT) limit = bvConnPool::longestWait;
+        }
         pollfd& signals = entries[pool.count] = {signalFd(), POLLIN, 0};
 
-        const int ready =
-            poll(entries.data(), pool.count + 1, static_cast<int>(pool.idleLimit.count()));
+        const int ready = poll(entries.data(), pool.count + 1, static_cast<int>(limit.count()));
         if (ready == 0) return LoopEnd::TimedOut;
         if (ready < 0 || signals.revents != 0) return LoopEnd::Interrupted;
         if (const auto end = serve({pool.conns.data(), pool.count}, entries)) return *end;

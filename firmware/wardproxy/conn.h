@@ -52,10 +52,12 @@ void bvConnLinger(bvConn& conn);
 
 struct bvConnPool {
     static constexpr size_t capacity = 5;
+    static constexpr std::chrono::milliseconds longestWait = std::chrono::seconds(100);
 
     std::array<bvConn*, capacity> conns{};
     size_t count = 0;
-    std::chrono::milliseconds idleLimit = std::chrono::seconds(100);
+    // Holds while everything is sent. A peer that is slow to take its bytes gets the longest wait.
+    std::chrono::milliseconds idleLimit = longestWait;
 };
 
 // False when the pool is full, and when the connection is not in it.

@@ -15,14 +15,18 @@ auto findEntry(auto& table, std::string_view name) {
 }
 
 void startHeader(ht_parser& parser, std::string_view line) {
-    const auto name = ht_tok_get(line);
+    std::string_view rest = line;
+    const auto name = ht_tok_get(rest);
     if (!name) return;
     const auto entry = findEntry(parser.hooks, name->text);
     if (entry == parser.hooks.end()) return;
 
-    const auto colon = ht_tok_get(line);
-    const std::string_view value = line;
-    if (!colon || !colon->isSeparator(':') || !ht_tok_get(line)) return;
+    const auto colon = ht_tok_get(rest);
+    const std::string_view value = rest;
+    const bool hasValue = colon && colon->isSeparator(':') && ht_tok_get(rest);
+    const bool isPlain = hasValue && name->text.size() + 1 + value.size() == line.size();
+    if (entry->mustBePlain && !isPlain) parser.sawDoubtfulLine = true;
+    if (!hasValue) return;
     parser.pending = &*entry;
     parser.value = value;
 }
@@ -35,7 +39,7 @@ bool hooktab_reg(hooktab& table, hooktab_entry entry) {
         table.push_back(std::move(entry));
         return false;
     }
-    existing->hook = std::move(entry.hook);
+    *existing = std::move(entry);
     return true;
 }
 
@@ -51,6 +55,7 @@ bool ht_parse_line(ht_parser& parser, std::string_view line) {
 
 void ht_parser_reset(ht_parser& parser) {
     parser.pending = nullptr;
+    parser.sawDoubtfulLine = false;
 }
 
 }  // namespace qm7

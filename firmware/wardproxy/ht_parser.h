@@ -11,6 +11,9 @@ namespace qm7 {
 struct hooktab_entry {
     std::string name;
     std::function<void(std::string_view value)> hook;
+    // Servers differ over a line that is not plainly "name:" and a value. For a header on which the
+    // proxy and the server must agree, the parser notes such a line.
+    bool mustBePlain = false;
 };
 using hooktab = std::vector<hooktab_entry>;
 
@@ -19,22 +22,24 @@ bool hooktab_reg(hooktab& table, hooktab_entry entry);
 
 // The callback gets what the pre-parser (ht_pre_parser.h) makes of the header's value.
 template <typename PreParser, typename Callback>
-bool hooktab_reg(hooktab& table, std::string_view name, PreParser preParser, Callback callback) {
+bool hooktab_reg(hooktab& table, std::string_view name, PreParser preParser, Callback callback,
+                 bool mustBePlain = false) {
     const auto hook = [=](std::string_view value) { callback(preParser(value)); };
-    return hooktab_reg(table, {std::string(name), hook});
+    return hooktab_reg(table, {std::string(name), hook, mustBePlain});
 }
 
 struct ht_parser {
     const hooktab& hooks;  // Not to be changed while a header is pending.
     const hooktab_entry* pending = nullptr;
     std::string value;
+    bool sawDoubtfulLine = false;  // Since the last reset.
 };
 
 // `line` is without its line end. A value may go on in the next line, so its hook is called only
 // when that arrives. True for the empty line that ends the headers.
 bool ht_parse_line(ht_parser& parser, std::string_view line);
 
-// Forgets a pending header without a call.
+// Starts afresh; a pending header is forgotten without a call.
 void ht_parser_reset(ht_parser& parser);
 
 }  // namespace qm7

@@ -16,6 +16,15 @@ void http_header_content_length_cb(http_header& header, std::optional<uint64_t> 
     header.contentLength = length;
 }
 
+void http_header_host_cb(http_header& header, std::string_view host) {
+    header.host = trimleft(host, " ");
+}
+
+void http_header_transfer_encoding_cb(http_header& header,
+                                      const std::optional<std::vector<ht_tokpara>>& codings) {
+    header.chunked = codings && equalsNoCase(codings->back().token, "chunked");
+}
+
 // A server might find another end of such a body than the proxy does, and take the difference for
 // a request that nobody has rated.
 bool hasDoubtfulLength(const http_header& header) {
@@ -25,13 +34,16 @@ bool hasDoubtfulLength(const http_header& header) {
 }  // namespace
 
 RequestReader::RequestReader() {
-    hooktab_reg(hooks_, "Content-Length", ht_pre_parser_ulong1,
-                [this](auto length) { http_header_content_length_cb(header_, length); });
+    constexpr bool mustBePlain = true;
+    hooktab_reg(
+        hooks_, "Content-Length", ht_pre_parser_ulong1,
+        [this](auto length) { http_header_content_length_cb(header_, length); }, mustBePlain);
     hooktab_reg(hooks_, "Host", ht_pre_parser_p_char1,
-                [this](std::string_view host) { header_.host = trimleft(host, " "); });
-    hooktab_reg(hooks_, "Transfer-Encoding", ht_pre_parser_tokpara_list, [this](auto codings) {
-        header_.chunked = codings && equalsNoCase(codings->back().token, "chunked");
-    });
+                [this](std::string_view host) { http_header_host_cb(header_, host); });
+    hooktab_reg(
+        hooks_, "Transfer-Encoding", ht_pre_parser_tokpara_list,
+        [this](const auto& codings) { http_header_transfer_encoding_cb(header_, codings); },
+        mustBePlain);
 }
 
 Framing RequestReader::framing() const {
@@ -75,18 +87,18 @@ RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_v
     const std::string_view rest = trimleft(line.substr(method.size()), " ");
     urlStart_ = line.size() - rest.size();
     urlLength_ = std::min(firstWord(rest).size(), urlLimit);
-    headSize_ = piece.copy(head_.data(), head_.size());
+    http_buffer_rset(head_);
+    if (!http_buffer_append(head_, piece)) return refuse();
     header_ = {};
     ht_parser_reset(parser_);
     return enter(State::Headers, RequestPart::Nothing);
 }
 
 RequestPart RequestReader::takeHeaderLine(std::string_view piece, std::string_view line) {
-    if (headSize_ + piece.size() > headLimit) return refuse();
-    headSize_ += piece.copy(head_.data() + headSize_, piece.size());
+    if (!http_buffer_append(head_, piece)) return refuse();
     if (!ht_parse_line(parser_, line)) return RequestPart::Nothing;
 
-    if (hasDoubtfulLength(header_)) return refuse();
+    if (parser_.sawDoubtfulLine || hasDoubtfulLength(header_)) return refuse();
     if (header_.chunked) return enter(State::ChunkSize, RequestPart::Head);
     remaining_ = header_.contentLength.value_or(0);
     return enter(remaining_ > 0 ? State::Body : State::Request, RequestPart::Head);

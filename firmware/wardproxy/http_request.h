@@ -6,17 +6,16 @@
 //     reader.take(piece);
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "wardproxy/framing.h"
 #include "wardproxy/ht_parser.h"
+#include "wardproxy/http_buffer.h"
 
 namespace qm7 {
 
-inline constexpr size_t headLimit = 32768;
 inline constexpr size_t urlLimit = 2047;
 
 // The only headers that the proxy looks at.
@@ -49,7 +48,7 @@ public:
     bool requestComplete() const { return state_ == State::Request; }
 
     // The request line and the headers, as they came.
-    std::string_view head() const { return {head_.data(), headSize_}; }
+    std::string_view head() const { return head_.view(); }
     // The request line's URI, as a part of head(), cut to urlLimit.
     std::string_view url() const { return head().substr(urlStart_, urlLength_); }
     // Empty without a Host header.
@@ -78,11 +77,11 @@ private:
 
     State state_ = State::Request;
     uint64_t remaining_ = 0;  // Of the body or the chunk.
-    size_t headSize_ = 0, urlStart_ = 0, urlLength_ = 0;
+    size_t urlStart_ = 0, urlLength_ = 0;
     http_header header_;
     hooktab hooks_;
     ht_parser parser_{hooks_};
-    std::array<char, headLimit> head_;  // Untouched, and so free of cost, beyond headSize_.
+    http_buffer head_;
 };
 
 }  // namespace qm7

@@ -123,11 +123,13 @@ int runWardproxy(const std::string& configFile) {
     if (!daemon_init(/*stayInForeground=*/true, maxChildren)) return daemonFailure;
 
     // The port comes first: a second wardproxy must find out before it touches what the first is
-    // using. A redirect that nobody serves would cut the LAN off from the web.
+    // using. The redirect of a killed one would cut the LAN off from the web; that of one which
+    // is starting, and has no pid file yet, must stay.
     if (!openServices(proxy)) {
-        if (!isRunning(wardproxyPidFile)) unregisterRedirect();
+        if (fileExists(wardproxyPidFile) && !isRunning(wardproxyPidFile)) unregisterRedirect();
         return EXIT_FAILURE;
     }
+    removeFile(wardproxyPidFile);
     registerRedirect();
     // What the parent has attached, no child has to.
     keepSegmentsAttached();

@@ -275,6 +275,11 @@ def test_a_start_that_fails_says_so_and_harms_nothing(parental):
     assert second.status == 1 and b"Address already in use" in second.stderr
     assert parental.visit(ADULT) == "blocked"
 
+    # The first is still starting: it has the port, and no pid file yet.
+    router.run("mv /var/run/wardproxy.pid /var/run/aside")
+    assert router.run(start, check=False).status == 1 and is_redirecting(board)
+    router.run("mv /var/run/aside /var/run/wardproxy.pid")
+
     # A killed proxy leaves its redirect behind, and another program has taken the port.
     router.run("killall -9 wardproxy; while pidof wardproxy; do usleep 20000; done")
     assert is_redirecting(board)

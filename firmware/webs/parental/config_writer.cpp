@@ -16,10 +16,6 @@ namespace {
 constexpr int dashboardIntervals[] = {86400, 259200, 604800, 1209600, 2592000, 0};
 constexpr int updateIntervals[] = {600, 1200, 1800, 3600, 7200, 10800, 21600, 43200, 86400};
 
-constexpr std::string_view defaultPolicyPrefix = "default_";
-constexpr std::string_view accountPreset = "catetory_preset";  // Installed files spell it so.
-constexpr std::string_view customCategories = "category_custom";
-
 int intervalOf(std::span<const int> intervals, size_t choice) {
     return intervals[std::min(choice, intervals.size() - 1)];
 }
@@ -51,12 +47,8 @@ struct Keys {
     void remove(std::string_view key) const { bvcfg_del_param(file, module, concat(prefix, key)); }
 };
 
-std::string scheduleKey(const char* field, size_t entry) {
-    return format("schedule_%s_%zu", field, entry);
-}
-
 void removeSchedules(const Keys& keys) {
-    for (size_t entry = 0; entry < std::tuple_size_v<decltype(PcPolicy::schedule)>; ++entry) {
+    for (int entry = 0; entry < scheduleEntries; ++entry) {
         for (const char* field : {"day", "time_start", "time_end"}) {
             keys.remove(scheduleKey(field, entry));
         }
@@ -65,9 +57,9 @@ void removeSchedules(const Keys& keys) {
 
 void writePolicy(const Keys& keys, std::string_view presetKey, const PcPolicy& policy) {
     keys.set(presetKey, policy.general_control);
-    keys.set(customCategories, categoryList(policy));
+    keys.set(customCategoriesKey, categoryList(policy));
     removeSchedules(keys);
-    size_t entry = 0;
+    int entry = 0;
     for (const PcSchedule& schedule : schedulesOf(policy)) {
         // An end of 0 is midnight, and the file names the last slot that belongs to the entry.
         const int end = schedule.pc_end_time;
@@ -91,8 +83,7 @@ void writeFilter(bvcfg_handle* file, const BvssCfgParam& settings) {
     const Keys filter{file, filterModule};
     filter.set("url_filter_enable", settings.pc_enable);
     filter.set("per_user_setting", settings.pc_control);
-    writePolicy({file, filterModule, std::string(defaultPolicyPrefix)}, "category_preset",
-                settings.general);
+    writePolicy({file, filterModule, defaultPolicyPrefix}, defaultPresetKey, settings.general);
     const std::string parentDigest = digestText(settings.parent_pass);
     filter.set("superuser_pass", parentDigest);
     filter.set(accountKey(0, "pass"), parentDigest);
@@ -107,8 +98,8 @@ void writeAccounts(bvcfg_handle* file, const BvssCfgParam& settings) {
     const auto keysOfRow = [&](int row) {
         return Keys{file, filterModule, accountKey(accountOfRow(row), "")};
     };
-    constexpr std::string_view accountFields[] = {"name", "pass", "status", accountPreset,
-                                                  customCategories};
+    constexpr std::string_view accountFields[] = {"name", "pass", "status", accountPresetKey,
+                                                  customCategoriesKey};
     for (int row = 0; row < std::ssize(settings.pc_user); ++row) {
         const Keys keys = keysOfRow(row);
         for (std::string_view field : accountFields) keys.remove(field);
@@ -120,7 +111,7 @@ void writeAccounts(bvcfg_handle* file, const BvssCfgParam& settings) {
         keys.set("name", account.user_name);
         keys.set("pass", digestText(account.user_pass));
         keys.set("status", account.status);
-        writePolicy(keys, accountPreset, account.user_control);
+        writePolicy(keys, accountPresetKey, account.user_control);
     }
 }
 

@@ -1,22 +1,13 @@
 // The URL filter's module of bv.conf, as the file has it now.
 #pragma once
 
-#include <string>
+#include <optional>
 #include <string_view>
 
-#include "base/strings.h"
+#include "bvss/bvURLFilterKeys.h"
 #include "libbvcfg/bvcfg.h"
 
 namespace qm7 {
-
-inline constexpr std::string_view filterModule = "url_filtering";
-// Logons end after some idle time whenever this key is there, whatever its value.
-inline constexpr std::string_view idleTimeoutKey = "idle_timeout";
-
-// accountKey(3, "name") is "user3_name".
-inline std::string accountKey(int account, std::string_view field) {
-    return concat("user", std::to_string(account), "_", field);
-}
 
 class FilterFile {
 public:

@@ -94,7 +94,9 @@ EndpointReply setReportException(const EndpointCall& call) {
     if (!isCaller(*identity, call)) return refuse(operation);
 
     ClientInfo client;
-    ClientExp flags = bvci_GetClient(identity->mac, client) == 0 ? client.exp : ClientExp{};
+    ClientExp flags = bvci_GetClient(identity->mac, client) == 0
+                          ? client.exp
+                          : bvci_ReadClientExp(bvConfFile, identity->mac);
     if (choice == "OKSEE") flags.report = 0;
     if (choice == "NOSEE") flags.report = 1;
     return bvci_SetExp(*identity, flags) == 0 ? saveAndConfirm(operation) : refuse(operation);

@@ -92,6 +92,10 @@ void dumpFilter(Ipv4 caller, Report& out) {
 
 // ---- The PCs ----
 
+void DumpOneMAC(const Mac& mac, Report& out) {
+    out.line("MAC", MacToStr(mac));
+}
+
 // The findings "identifier:name;" up to the first empty one. Gives their number.
 int DumpOneVA(std::string_view list, std::string_view key, Report& out) {
     int count = 0;
@@ -127,7 +131,7 @@ void dumpClients(Report& out) {
         out.line("IP", client.identity.ip.str());
         out.line("HostName", client.identity.hostName);
         out.line("ISEXPREPORT", client.exp.report);
-        out.line("MAC", MacToStr(client.identity.mac));
+        DumpOneMAC(client.identity.mac, out);
         DumpClientVA(client.va, out);
     }
     out.blankLine();

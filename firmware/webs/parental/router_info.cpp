@@ -17,7 +17,7 @@ constexpr std::string_view parentalControlsBuild = "1019";
 }  // namespace
 
 EndpointReply get_router_info(const EndpointCall& call) {
-    constexpr int querySize = sizeof(BvdpDQM);
+    constexpr int querySize = bvdpx_GetDQMSize();
     if (call.content_length != querySize) {
         std::printf("content_length:%d, GetDQMSize:%d\n", call.content_length, querySize);
         return std::nullopt;

@@ -7,7 +7,6 @@
 #include "bvss/bvnfRequestInterface.h"
 #include "libbvClientInfo/bvClientInfo.h"
 #include "libbvClientInfo/bvIPMAC.h"
-#include "platform/clock.h"
 #include "webs/http/decode.h"
 #include "webs/parental/filter_file.h"
 
@@ -15,10 +14,6 @@ namespace qm7 {
 namespace {
 
 constexpr uint32_t maxValidTime = 24 * 60 * 60;
-
-uint32_t now() {
-    return static_cast<uint32_t>(wallClock());
-}
 
 // Only an explicit 0 may lift the limit, so anything but a number is refused.
 std::optional<uint32_t> validTimeOf(const Credentials& posted) {
@@ -44,6 +39,7 @@ std::optional<Mac> prepareClient(Ipv4 client, const char* caller) {
     const auto mac = LanClient(client).mac();
     if (ClientInfo record; mac && bvci_GetClient(*mac, record) != 0) {
         bvci_SetPending(client, *mac);
+        bvci_SetExp({client, *mac}, bvci_ReadClientExp(bvConfFile, *mac));
         if (bvnf_UpdateClientInfo(client) != 0) {
             std::printf("%s(), Fail to bvnf_UpdateClientInfo()\n", caller);
         }
@@ -96,7 +92,7 @@ LogonResult bvVerifySuperuserPassword(const Credentials& posted, Ipv4 client) {
                       [](ClientParental& session, uint32_t validTime) {
                           session.superuserOverride = 1;
                           session.validTime = validTime;
-                          session.overrideEnd = now() + validTime;
+                          session.overrideEnd = bvci_Now() + validTime;
                       });
 }
 
@@ -120,7 +116,7 @@ LogonResult bvVerifyUserPassword(const Credentials& posted, LogonKind kind, Ipv4
                           session.userName =
                               name.substr(0, decltype(UrlFilterUser::name)::capacity);
                           session.userIndex = static_cast<int16_t>(*index);
-                          session.logonTime = session.lastActivity = now();
+                          session.logonTime = session.lastActivity = bvci_Now();
                           limitSession(session, mode, validTime);
                       });
 }

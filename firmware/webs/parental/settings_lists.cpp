@@ -67,6 +67,13 @@ std::string accountButton(const char* label, const char* script, int row) {
 
 // ---- Statistics ----
 
+// The pages spell two of the names better than the agents' reports do.
+std::string_view catagory_name_str(size_t category) {
+    constexpr size_t military = 21, politics = 22;
+    if (category == military) return "Military";
+    return category == politics ? "Political/Activist Groups" : UrlFilterCategoryList[category];
+}
+
 constexpr int shownCategories[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 14, 25};
 
 CategoryCount shownCount(int category) {
@@ -179,7 +186,7 @@ std::optional<std::string> bvss_statistic_data_list(const VarEntry&, int index) 
     if (!category) return std::nullopt;
     const CategoryCount count = shownCount(*category);
     return concat(
-        rowStart(index % 2 != 0), cells({UrlFilterCategoryList[*category]}),
+        rowStart(index % 2 != 0), cells({catagory_name_str(*category)}),
         format(R"(<td align="right">&nbsp;</td><td align="right">%d/%d</td></tr>)",
                static_cast<int>(count.blocked), static_cast<int>(count.visits - count.blocked)));
 }

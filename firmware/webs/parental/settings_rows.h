@@ -8,8 +8,6 @@
 
 namespace qm7 {
 
-inline constexpr int minutesPerSlot = 30;  // Schedules run by the half hour.
-
 inline std::span<const PcSchedule> schedulesOf(const PcPolicy& policy) {
     return {policy.schedule.data(), std::min<size_t>(policy.schedule_cnt, policy.schedule.size())};
 }

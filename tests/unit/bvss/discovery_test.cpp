@@ -42,6 +42,7 @@ TEST_F(RequestQueue, HoldsNineInOrderAndSignalsOnlyWhatItTakes) {
             EXPECT_EQ(bvnf_UpdateClientInfo(pcNumber(number).ip), number < 10 ? 0 : -1);
             EXPECT_EQ(takeSignal(SIG_DISCOVERY_REQUEST), number < 10);
         }
+        EXPECT_TRUE(bvrq_IsQueueFull() && !bvrq_IsQueueEmpty());
         const auto items = takeAll();
         ASSERT_EQ(items.size(), 9u);
         for (uint8_t number = 1; const MessageItem& item : items) {
@@ -59,6 +60,8 @@ TEST_F(RequestQueue, ARequestIsADuplicateUntilItHasBeenServed) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].type, RequestType::PushPattern);
 
+    EXPECT_TRUE(bvrq_IsQueueEmpty() && bvrq_IsItemExist(items[0]));
+    EXPECT_EQ(RequestQueue_Find(1)->type, RequestType::PushPattern);
     EXPECT_EQ(bvrq_InsertQueue(items[0]), Queued::AlreadyThere);
     bvrq_DeleteLastItem(items[0]);
     EXPECT_EQ(bvrq_InsertQueue(items[0]), Queued::Inserted);
@@ -83,6 +86,8 @@ TEST_F(RequestQueue, FollowsTheDaemonThroughAStopAndAStart) {
     EXPECT_EQ(bvnf_TerminateDaemon(), 0);
     EXPECT_TRUE(takeSignal(SIGUSR1));
     removeFile(bvdpdPidFile);
+    EXPECT_EQ(bvnf_UpdateClientInfo(pc2.ip), 0);
+    Forked([] { return writePidFile(bvdpdPidFile) ? 0 : 1; }).wait();  // As a killed one leaves it.
     EXPECT_EQ(bvnf_UpdateClientInfo(pc2.ip), 0);
     EXPECT_TRUE(takeAll().empty());
 

@@ -65,10 +65,11 @@ private:
     }
 
     std::string answer(std::string_view request) {
-        const auto fields = split(request.substr(request.find("/N/")), '/');
+        const size_t start = std::min(request.find("/N/"), request.find("/C/"));
+        const auto fields = split(request.substr(start), '/');
         const std::string_view codes = fields[5], host = fields[7];
         const std::lock_guard lock(mutex_);
-        asked_.emplace_back(host);
+        asked_.push_back(concat(host, fields[1] == "C" ? " dynamically" : ""));
         if (!script_.empty()) {
             const std::string next = script_.front();
             script_.erase(script_.begin());
@@ -157,6 +158,9 @@ TEST_F(Filter, RatesAUrlOnceAndCountsEveryVisit) {
         EXPECT_EQ(visit(adultSite, path), Block);
         EXPECT_THAT(service.asked(), ElementsAre(adultSite));
     }
+    configure({{"drtr_mode", "1"}});
+    visit(adultSite);
+    EXPECT_THAT(service.asked(), ElementsAre("adult.test dynamically"));
 }
 
 TEST_F(Filter, AsksNobodyWhenTheAnswerCannotMatter) {

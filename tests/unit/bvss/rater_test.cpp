@@ -22,8 +22,9 @@ protected:
         config.pBvUrlFilterHostPort = 81;
     }
 
-    std::string requestFor(std::string_view host, std::string_view path) const {
-        return bv_url_filter_build_bvufsatp_request({"0103", host, "80", path}, config);
+    std::string requestFor(std::string_view host, std::string_view path,
+                           RatingType type = RatingType::Normal) const {
+        return bv_url_filter_build_bvufsatp_request({"0103", host, "80", path}, type, config);
     }
 
     UrlFilterConfig config{};
@@ -35,8 +36,10 @@ TEST_F(RatingRequest, GoesDirectlyOrThroughAProxy) {
         "Accept-Language: en-us\r\nUser-Agent: BVUFSATP/1.0\r\nHost:  rating.test:81\r\n";
     EXPECT_EQ(requestFor("site.test:8080", "/a b?x=1"),
               "GET /N" + common + "Connection: close\r\n\r\n");
-    config.pszProxyEnable = config.pDrtrMode = 1;
-    EXPECT_EQ(requestFor("site.test:8080", "/a b?x=1"),
+    EXPECT_THAT(requestFor("h", "/", RatingType::Unlisted),
+                HasSubstr(" /A/BRV/S1/a%2Fb/-/0/h/80/ "));
+    config.pszProxyEnable = 1;
+    EXPECT_EQ(requestFor("site.test:8080", "/a b?x=1", RatingType::Dynamic),
               "GET http://rating.test:81/C" + common + "Proxy-Connection: close\r\n\r\n");
 }
 

@@ -5,6 +5,7 @@
 
 #include <future>
 #include <random>
+#include <thread>
 
 #include "bvss/bvAVEnforcer.h"
 #include "bvss/bvGetHardwareInfo.h"
@@ -203,6 +204,23 @@ TEST(ConnPool, GivesUpOnSilence) {
     send(far, "\n");
     EXPECT_TRUE(connpool_remove_conn(pool, conn));
     EXPECT_EQ(connpool_loop(pool), LoopEnd::TimedOut);
+}
+
+TEST(ConnPool, TakesNoSlowReaderForSilence) {
+    const auto pair = connectedPair();
+    bvConn conn(pair.first.get(), asItComes, [](std::string_view) { return true; });
+    bvConnPool pool{.idleLimit = std::chrono::milliseconds(1)};
+    bvConnPoolInsertConn(pool, conn);
+    const std::string answer = noise(1 << 20);
+    bvConnSend(conn, answer);
+    auto download = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(100 * pool.idleLimit);
+        return receive(pair.second);
+    });
+
+    connpool_loop(pool);
+    shutdown(conn.fd, SHUT_WR);
+    EXPECT_TRUE(download.get() == answer);
 }
 
 }  // namespace

@@ -90,7 +90,9 @@ TEST(RequestReader, RefusesWhatHasNoCertainEnd) {
              "Content-Length: -1\r\n", "Content-Length: 5x\r\n",
              "Content-Length: 18446744073709551616\r\n",
              "Content-Length: 1\r\nContent-Length: 2\r\n",
-             "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n",
+             "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "Content-Length : 31\r\n",
+             "\vContent-Length: 31\r\n", "Content-Length:\r\n 31\r\n",
+             "Transfer-Encoding:\r\n chunked\r\n", "Transfer-Encoding\x80: chunked\r\n",
              "Transfer-Encoding: chunked, gzip\r\n", manyLines, std::string(connCapacity, 'x')}) {
         const Reading reading = read(post + headers + "\r\n" + next, 1000);
         EXPECT_EQ(reading.story + reading.forwarded, "!") << headers.substr(0, 60);

@@ -332,5 +332,19 @@ TEST_F(Endpoints, AReportExceptionIsSavedAndLeavesTheFilterExceptionAlone) {
     EXPECT_EQ(report("action=chk&CHK=NOSEE" + identityOf(pc2), pc2), "SetException FAIL\r\n\r\n");
 }
 
+TEST_F(Endpoints, SavedExceptionsOutliveRecordsMadeWhileTheProxyIsStopped) {
+    bvci_SetExp(pc1.identity(), {.report = 1});
+    bvci_SetExp(pc2.identity(), {.filter = 1});
+    ASSERT_TRUE(bvci_WriteClient(bvConfFile));
+    bvci_ResetClientTable();
+
+    EXPECT_EQ(logon("from=dashboard_perrouter&passwd=5ecre7&valid_time=60"), "OK");
+    report("action=chk&CHK=NOSEE" + identityOf(pc2), pc2);
+    bvci_ResetClientTable();
+    bvci_ReadClient(bvConfFile);
+    EXPECT_EQ(bvci_IsExpReport(pc1.mac), 1);
+    EXPECT_EQ(bvci_IsExpFilter(pc2.mac), 1);
+}
+
 }  // namespace
 }  // namespace qm7

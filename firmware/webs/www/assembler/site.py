@@ -94,9 +94,10 @@ def build():
         files |= templates
     files |= restart_pages(languages) | help_pages(languages) | replies.jump_pages()
     files |= status.signal_pages() | upnp.descriptions()
-    files |= {f"{name}.js": sources.script(name) for name in ("md5", "logon")}
+    for name in ("md5", "logon"):
+        files[f"{name}.js"] = sources.script(name, folder=sources.PARENTAL)
     files["style.css"] = sources.styles("base", "menu", *frame.STYLE_SIGNS)
-    files["qvtr.css"] = sources.styles("parental")
+    files["qvtr.css"] = sources.styles("parental", folder=sources.PARENTAL)
 
     encoded = {
         name: text.replace(frame.VERSION_MARK, version).encode() for name, text in files.items()
