@@ -110,20 +110,26 @@ int dos_init() {
     if (checkReadable(__func__, TabId::Dos, &pRomeCfgParam->dosCfgParam) != 0) return 1;
     for (unsigned session = 0; session < wanSessions; ++session) {
         const DosCfgParam& dos = pRomeCfgParam->dosCfgParam[session];
-        setFloodLimits(session, dos);
-        rtl8651_dosScanTrackingSetPara(
-            session, portScanWeight,
-            dos.portScan_level == 1 ? sensitiveScanWeight : tolerantScanWeight);
-        // These two belong to the whole switch: the last session's row decides.
-        if (dos.ignoreLanSideCheck) {
-            rtl8651_addDosIgnoreType(lanSideExemption);
-        } else {
-            rtl8651_delDosIgnoreType(lanSideExemption);
-        }
+        dos_setLimits(session);
+        // This belongs to the whole switch: the last session's row decides.
         rtl8651_dosProc_blockSip_setPrisonTime(dos.sipblock_PrisonTime);
         rtl8651_dosProc_blockSip_enable(session, dos.sipblock_enable);
     }
     return 0;
+}
+
+void dos_setLimits(unsigned session) {
+    const DosCfgParam& dos = pRomeCfgParam->dosCfgParam[session];
+    setFloodLimits(session, dos);
+    rtl8651_dosScanTrackingSetPara(
+        session, portScanWeight,
+        dos.portScan_level == 1 ? sensitiveScanWeight : tolerantScanWeight);
+    // This belongs to the whole switch: the last call decides.
+    if (dos.ignoreLanSideCheck) {
+        rtl8651_addDosIgnoreType(lanSideExemption);
+    } else {
+        rtl8651_delDosIgnoreType(lanSideExemption);
+    }
 }
 
 void dos_apply(unsigned session) {

@@ -23,6 +23,9 @@ int napt_init();
 int dos_init();
 int pbnat_init();
 
+// Gives the driver a WAN session's flood thresholds, scan sensitivity and LAN exemption.
+void dos_setLimits(unsigned session);
+
 // Tells the driver which attacks to watch for on a WAN session.
 void dos_apply(unsigned session);
 

@@ -79,9 +79,13 @@ aclRuleRecord flowOf(const Entry& entry, bool atSource, RuleAction action) {
 int qos_init() {
     const std::span<const QosCfgParam> rows = pRomeCfgParam->qosCfgParam;
     if (checkReadable(__func__, TabId::Qos, rows.data()) != 0) return 1;
-    applyPolicies(rows.first(qosPolicyRows));
+    qos_addPolicies();
     applyPortSettings(rows.last(qosPortRows));
     return 0;
+}
+
+void qos_addPolicies() {
+    applyPolicies(std::span(pRomeCfgParam->qosCfgParam).first(qosPolicyRows));
 }
 
 int rateLimit_init() {

@@ -10,6 +10,9 @@ int qos_init();
 int rateLimit_init();
 int ratioQos_init();
 
+// Installs the priorities by port number, if they are switched on.
+void qos_addPolicies();
+
 // Installs entry `index` of rateLimitCfgParam. 0, or 1 for an unknown protocol, whose group is then
 // left without a rule.
 int asp_addRateLimitRule(const RateLimitEntry& entry, unsigned index);

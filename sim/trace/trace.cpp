@@ -4,16 +4,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace {
 
-constexpr char firmwareFolder[] = "/.image/bin/";
-
+// The tests' launchers, whose names begin with "start-", run firmware code too.
 bool isFirmware() {
-    char start[sizeof firmwareFolder] = {};
-    return readlink("/proc/self/exe", start, sizeof start - 1) > 0 &&
-           std::strcmp(start, firmwareFolder) == 0;
+    char buffer[32] = {};
+    if (readlink("/proc/self/exe", buffer, sizeof buffer - 1) <= 0) return false;
+    const std::string_view program = buffer;
+    return program.starts_with("/.image/bin/") || program.starts_with("/.image/sbin/start-");
 }
 
 // The stream holds the line back until it is closed, so other output cannot cut into it.

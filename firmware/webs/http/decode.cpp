@@ -53,6 +53,16 @@ std::string b64_decode(std::string_view text, size_t limit) {
     return decoded;
 }
 
+std::optional<BasicLogin> basicCredentials(std::string_view authorization) {
+    constexpr std::string_view scheme = "Basic ";
+    constexpr size_t maxCredentialsSize = 100;
+    if (!authorization.starts_with(scheme)) return std::nullopt;
+    const std::string text = b64_decode(authorization.substr(scheme.size()), maxCredentialsSize);
+    const size_t colon = text.find(':');
+    if (colon == npos) return std::nullopt;
+    return BasicLogin{text.substr(0, colon), text.substr(colon + 1)};
+}
+
 std::string de_dotdot(std::string path) {
     constexpr std::string_view parent = "/..";
     for (size_t at; (at = path.find("/../")) != npos;) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,13 @@ std::string strdecode(std::string_view text);
 
 // At most `limit` bytes. Characters outside the base64 alphabet are skipped.
 std::string b64_decode(std::string_view text, size_t limit);
+
+struct BasicLogin {
+    std::string name, password;
+};
+
+// What the value of an Authorization header holds; nothing unless it is of the Basic scheme.
+std::optional<BasicLogin> basicCredentials(std::string_view authorization);
 
 // Folds "segment/.." wherever a "/" precedes the segment: "a/b/../c" is "a/c", "a/../c" stays.
 std::string de_dotdot(std::string path);

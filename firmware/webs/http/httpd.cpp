@@ -33,21 +33,6 @@ Fd failure(const char* message) {
     return {};
 }
 
-Fd openListener(uint16_t port) {
-    Fd listener(socket(AF_INET, SOCK_STREAM, 0));
-    if (!listener) return failure("HTTP: open socket fail");
-    if (!setOption(listener, SO_REUSEADDR, 1)) {
-        return failure("HTTP: setsockopt SO_REUSEADDR error");
-    }
-    setOption(listener, SO_SNDBUF, sendBufferSize);
-    const sockaddr_in address = Ipv4{}.socketAddress(port);
-    if (bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        return failure("HTTP: bind error");
-    }
-    if (listen(listener.get(), backlog) != 0 || !setNonBlocking(listener.get())) return {};
-    return listener;
-}
-
 // Whether the server can go on after a failed poll or accept. Only a broken listener stops it.
 bool survives(int error) {
     if (error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM) {
@@ -121,14 +106,32 @@ private:
 
 }  // namespace
 
-int httpd(uint16_t port, RequestHandler handler, void (*onSignal)()) {
-    std::puts("WQN HTTPD Starting");
-    Fd listener = openListener(port);
-    if (!listener) return -1;
+Fd openListener(uint16_t port) {
+    Fd listener(socket(AF_INET, SOCK_STREAM, 0));
+    if (!listener) return failure("HTTP: open socket fail");
+    if (!setOption(listener, SO_REUSEADDR, 1)) {
+        return failure("HTTP: setsockopt SO_REUSEADDR error");
+    }
+    setOption(listener, SO_SNDBUF, sendBufferSize);
+    const sockaddr_in address = Ipv4{}.socketAddress(port);
+    if (bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return failure("HTTP: bind error");
+    }
+    if (listen(listener.get(), backlog) != 0 || !setNonBlocking(listener.get())) return {};
+    return listener;
+}
+
+int serveListener(Fd listener, RequestHandler handler, void (*onSignal)()) {
     Server server(std::move(listener), handler, onSignal);
     while (server.turn()) {
     }
     return -1;
+}
+
+int httpd(uint16_t port, RequestHandler handler, void (*onSignal)()) {
+    std::puts("WQN HTTPD Starting");
+    Fd listener = openListener(port);
+    return listener ? serveListener(std::move(listener), handler, onSignal) : -1;
 }
 
 }  // namespace qm7

@@ -12,4 +12,8 @@ namespace qm7 {
 // fails.
 int httpd(uint16_t port, RequestHandler handler, void (*onSignal)());
 
+// The two halves of httpd.
+Fd openListener(uint16_t port);
+int serveListener(Fd listener, RequestHandler handler, void (*onSignal)());
+
 }  // namespace qm7

@@ -10,8 +10,6 @@
 namespace qm7 {
 namespace {
 
-constexpr size_t maxCredentialsSize = 100;
-
 struct Login {
     WebAccount account;
     Level level;
@@ -40,15 +38,9 @@ Level requiredLevel(const WebVar& request) {
 }
 
 std::optional<Level> levelOf(std::string_view authorization, Level required) {
-    constexpr std::string_view scheme = "Basic ";
-    if (!authorization.starts_with(scheme)) return std::nullopt;
-    const std::string credentials =
-        b64_decode(authorization.substr(scheme.size()), maxCredentialsSize);
-    const size_t colon = credentials.find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    const std::string_view name = std::string_view(credentials).substr(0, colon);
-    const std::string_view password = std::string_view(credentials).substr(colon + 1);
-
+    const auto credentials = basicCredentials(authorization);
+    if (!credentials) return std::nullopt;
+    const auto& [name, password] = *credentials;
     for (const auto& [account, level] : http_man_pass) {
         if ((account.name.empty() || account.name == name) && account.password == password &&
             (required == Level::AnyAccount || required == level)) {

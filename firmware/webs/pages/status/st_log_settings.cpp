@@ -1,9 +1,6 @@
 // The page that chooses which logs are recorded.
-#include <csignal>
 
-#include "base/file.h"
-#include "board/daemons.h"
-#include "rtl8651/rtl8651.h"
+#include "board/system_log.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/log_ring.h"
@@ -12,9 +9,6 @@
 
 namespace qm7 {
 namespace {
-
-constexpr char syslogdPidFile[] = "/var/run/syslogd.pid";
-constexpr char klogdPidFile[] = "/var/run/klogd.pid";
 
 // By the number of the checkbox, from 1.
 constexpr LogModule offeredModules[] = {LOG_SYSTEM, LOG_URL_FILTER, LOG_NEW_CONNECTION};
@@ -34,20 +28,6 @@ constexpr VarEntry rows[] = {
     row::value("type3", show_log_type, 0, offeredModules[2]),
 };
 
-void enable_log(LogModule module) {
-    rtl8651a_enableLogging(0, module, 1);
-    if (module != LOG_SYSTEM || fileExists(syslogdPidFile)) return;
-    runInBackground({"/bin/syslogd"});
-    runInBackground({"/bin/klogd"});
-}
-
-void disable_log(LogModule module) {
-    rtl8651a_enableLogging(0, module, 0);
-    if (module != LOG_SYSTEM) return;
-    stopDaemon(syslogdPidFile, SIGTERM);
-    stopDaemon(klogdPidFile, SIGTERM);
-}
-
 }  // namespace
 
 constinit const VarTable st_log_settings_html_vars = rows;
@@ -57,10 +37,10 @@ void st_log_settings_post(WebVar& request) {
     cfg.log_module = 0;
     for (int box = 1; const LogModule module : offeredModules) {
         if (get_key_value(request, formatMessage(Msg::LogTypeField, {box++})) < 0) {
-            disable_log(module);
+            disable_log(0, module);
         } else {
             cfg.log_module |= module;
-            enable_log(module);
+            enable_log(0, module);
         }
     }
     pRomeCfgParam->logCfgParam[0].module = cfg.log_module;

@@ -1,0 +1,141 @@
+// The DHCP server with its leases, UPnP, and dynamic DNS.
+#include <poll.h>
+
+#include <csignal>
+
+#include "base/file.h"
+#include "base/pid_file.h"
+#include "base/strings.h"
+#include "board/daemons.h"
+#include "board/ddns.h"
+#include "board/dhcp_server.h"
+#include "board/staged.h"
+#include "board/upnp.h"
+#include "platform/clock.h"
+#include "webs/pages/leases.h"
+#include "webs/reference/pages/handlers.h"
+#include "webs/reference/pages/wizard.h"
+
+namespace qm7::reference {
+namespace {
+
+constexpr unsigned reservationsOffered = 2;
+constexpr int leasePolls = 100, leasePollMs = 20;
+constexpr char noIpClientFile[] = "/var/run/no-ip2.conf";
+constexpr char noIpPidFile[] = "/var/run/no-ip2.pid";
+
+void stageReservation(const Request& request, unsigned slot) {
+    uint32_t address = 0;
+    for (unsigned octet = 1; octet <= sizeof(Ipv4); ++octet) {
+        address = address << 8 | request.number(format("dip_%u_%u", slot + 1, octet));
+    }
+    ramDhcpsCfgParam.manualIp[slot] = Ipv4::fromValue(address);
+    storeFields(request, {field::hexOctets("mac_", ramDhcpsCfgParam.hardwareAddr[slot])},
+                format("%u_", slot + 1));
+}
+
+// The server is a peer, so this wait is in real time.
+void awaitLeaseList() {
+    for (int polls = 0; polls < leasePolls && isRunning(udhcpdPidFile); ++polls) {
+        if (contains(readFile(leaseFile).value_or(""), "@@")) return;
+        poll(nullptr, 0, leasePollMs);
+    }
+}
+
+void writeLease(Request& request, const Lease& lease) {
+    request.write("<tr>");
+    for (std::string_view word : {lease.mac.view(), lease.address.view(), lease.hostName.view()}) {
+        request.write(valueCell);
+        request.writeEscaped(word.empty() ? " " : word);
+        request.write("</td>");
+    }
+    request.write("</tr>\n");
+}
+
+Fields ddnsFields() {
+    DdnsCfgParam& account = pRomeCfgParam->ddnsCfgParam;
+    return {field::box("enable", account.enable), field::text("username", account.username),
+            field::password("password", account.password)};
+}
+
+// The client's file names each host as "h[]=NAME&".
+void writeHosts(Request& request) {
+    constexpr std::string_view marker = "h[]=";
+    const auto file = readFile(noIpClientFile);
+    if (!file) return request.write("&lt;NONE&gt;");
+    size_t matched = 0;
+    for (const char c : *file) {
+        if (matched < marker.size()) {
+            matched = c == marker[matched] ? matched + 1 : 0;
+        } else if (c == '&') {
+            request.write("<BR>");
+            matched = 0;
+        } else {
+            request.writeEscaped({&c, 1});
+        }
+    }
+}
+
+}  // namespace
+
+void asp_dhcpServerAdvance(Request& request) {
+    const bool on = stageDhcpPool(request);
+    if (!on) do_kill(udhcpdPidFile);
+    for (unsigned slot = 0; on && slot < reservationsOffered; ++slot)
+        stageReservation(request, slot);
+    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
+
+    // A running server keeps its settings until the next restart.
+    if (on && !isRunning(udhcpdPidFile)) {
+        dhcps_start();
+        sleepFor(1s);
+    }
+    saveAndRedirect(request, TabId::Dhcps, "dhcpd_adv.asp");
+}
+
+int asp_dhcpServerLeaseList(Request& request, const Arguments&) {
+    requestLeaseList();
+    awaitLeaseList();
+    const auto leases = readLeases();
+    if (!leases) return 0;
+    request.write("<tr><td colspan=2><BR><b>Dynamic DHCP Client List</b></td></tr>\n");
+    writeHeadings(request, {"Hardware Address", "Assigned IP", "Hostname"});
+    for (const Lease& lease : *leases) writeLease(request, lease);
+    removeFile(leaseFile);
+    return 0;
+}
+
+int asp_upnp(Request& request, const Arguments&) {
+    request.write(checkedIf(pRomeCfgParam->upnpCfgParam.enable == 1));
+    return 0;
+}
+
+void asp_setUpnp(Request& request) {
+    pRomeCfgParam->upnpCfgParam.enable = request.number("enable");
+    if (pRomeCfgParam->upnpCfgParam.enable == 1) {
+        upnp_start();
+    } else {
+        upnp_stop();
+    }
+    saveAndRedirect(request, TabId::Upnp, "upnp.asp");
+}
+
+int asp_ddns(Request& request, const Arguments& arguments) {
+    showItem(request, arguments.item(), ddnsFields());
+    if (arguments.item() == "hosts") writeHosts(request);
+    return 0;
+}
+
+void asp_setDdns(Request& request) {
+    storeFields(request, ddnsFields());
+    if (pRomeCfgParam->ddnsCfgParam.enable == 1) {
+        ddns_start();
+    } else {
+        removeFile(noIpClientFile);
+        do_kill(noIpPidFile);
+        stopDaemon(ddnsPidFile, SIGKILL);
+    }
+    saveAndRedirect(request, TabId::Ddns, "ddns.asp");
+}
+
+}  // namespace qm7::reference

@@ -1,0 +1,115 @@
+// The PPPoE form: dialling, hanging up, and saving one session or both.
+#include <cstdio>
+
+#include "base/parse.h"
+#include "base/strings.h"
+#include "board/dialers.h"
+#include "board/link_events.h"
+#include "board/wan.h"
+#include "platform/clock.h"
+#include "rtl8651/rtl8651.h"
+#include "webs/reference/pages/handlers.h"
+#include "webs/reference/pages/pppoe_fields.h"
+
+namespace qm7::reference {
+namespace {
+
+std::optional<unsigned> announceSession(const Request& request, const char* action) {
+    const auto session = static_cast<unsigned>(request.number("sessionID"));
+    std::printf("%s: %d\n", action, static_cast<int>(session));
+    return session < wanSessions ? std::optional(session) : std::nullopt;
+}
+
+void normalise(Text<32>& rule, DestnetType kind) {
+    if (rule.empty()) return;
+    if (kind == DestnetType::AddressRange) {
+        const auto [first, last] = parse_ipRange(rule);
+        rule = concat(first.str(), "-", last.str());
+    } else if (kind == DestnetType::TcpPorts || kind == DestnetType::UdpPorts) {
+        const auto [first, last] = parse_portRange(rule);
+        rule = format("%u-%u", first, last);
+    }
+}
+
+void storeOneOfSeveral(const Request& request, PppoeCfgParam& session, const std::string& suffix) {
+    storeFields(request,
+                {field::choice("lanType", session.lanType), field::box("enable", session.enable)},
+                suffix);
+    if (session.lanType == unnumberedLan) storeFields(request, blockFields(session), suffix);
+    if (session.defaultSession == 1) return;
+    for (size_t rule = 0; rule < session.destnet.size(); ++rule) {
+        storeFields(request, destinationFields(session, rule), suffix + std::to_string(rule + 1));
+        normalise(session.destnet[rule], session.destnetType[rule]);
+    }
+}
+
+// Whether anything changed.
+bool storePostedSession(const Request& request, uint32_t type, unsigned index) {
+    PppoeCfgParam& session = pppoeRow(index);
+    const PppoeCfgParam before = session;
+    const std::string suffix = std::to_string(index);
+    storeSession(request, session, suffix);
+    if (type == CONNTYPE_MULTIPLE_PPPOE) storeOneOfSeveral(request, session, suffix);
+    if (type == CONNTYPE_UNNUMBERED_PPPOE) storeUnnumbered(request, session);
+    return !sameBytes(session, before);
+}
+
+unsigned chooseDefaultSession(const Request& request) {
+    const auto posted = static_cast<unsigned>(request.number("default_session"));
+    if (posted >= wanSessions || pppoeRow(posted).enable != 1) return firstEnabledSession();
+    rtl8651_setPppoeDefaultDialSessionId(posted);
+    return posted;
+}
+
+void tearDown(unsigned session) {
+    if (pppoeRow(session).dialState == DIALSTATE_DISCONNECTED) return;
+    // The event would otherwise take down whichever session came up last.
+    pppoeRow(0).whichPppObjId = session;
+    board_ipDownEventTableDriverAccess();
+    pppd_stop(session);
+}
+
+void storeSessions(const Request& request, uint32_t type) {
+    const bool multiple = type == CONNTYPE_MULTIPLE_PPPOE;
+    PerSession<bool> changed{};
+    for (unsigned session = 0; session < sessionsOfType(type); ++session) {
+        changed[session] = storePostedSession(request, type, session);
+    }
+
+    const unsigned primary = multiple ? chooseDefaultSession(request) : 0;
+    for (unsigned session = 0; session < sessionsOfType(type); ++session) {
+        if (changed[session] || pppoeRow(session).defaultSession != (session == primary))
+            tearDown(session);
+    }
+    if (multiple) {
+        for (PppoeCfgParam& session : pRomeCfgParam->pppoeCfgParam) session.defaultSession = 0;
+        pppoeRow(primary).defaultSession = 1;
+        pppoeRow(primary).lanType = 0;
+    }
+
+    noteConnectionType(type);
+    if (isPppoeType(type)) wanSide().connType = static_cast<ConnType>(type);
+}
+
+}  // namespace
+
+void asp_setPppoe(Request& request) {
+    const int type = request.number("pppoeType");
+    const std::string_view action = request.text("submit2");
+    if (action.starts_with("Dial")) {
+        if (const auto session = announceSession(request, "Dial")) {
+            pppd_start(*session);
+            sleepFor(1s);
+        }
+    } else if (action.starts_with("Hang up")) {
+        if (const auto session = announceSession(request, "Hang_Up")) pppd_stop(*session);
+    } else if (action.starts_with("Refresh")) {
+        std::puts("Refresh");
+    } else {
+        storeSessions(request, type);
+        if (!save(request, TabId::Pppoe)) return;
+    }
+    request.redirect(format("pppoe.asp?pppoeType=%d", type));
+}
+
+}  // namespace qm7::reference

@@ -1,0 +1,113 @@
+#include "webs/reference/pages/wizard.h"
+
+#include <memory>
+
+#include "board/staged.h"
+#include "board/wan.h"
+#include "webs/model/web_model.h"
+#include "webs/reference/pages/handlers.h"
+#include "webs/reference/pages/pppoe_fields.h"
+
+namespace qm7::reference {
+namespace {
+
+// The last step of each type that does not use the static one.
+constexpr Option lastSteps[] = {
+    {CONNTYPE_PPPOE, "pppoe.asp?pppoeType=1&wizard=1"},
+    {CONNTYPE_DHCPC, "dhcpc.asp"},
+    {CONNTYPE_UNNUMBERED_PPPOE, "pppoe.asp?pppoeType=3&wizard=3"},
+    {CONNTYPE_PPTP, "wanpptp.asp?wizard=1"},
+    {CONNTYPE_L2TP, "wanl2tp.asp?wizard=1"},
+    {CONNTYPE_DHCP_L2TP, "wandhcpl2tp.asp?wizard=1"},
+};
+
+bool wizardSaveToFlash(Request& request, ConnType type) {
+    RomeCfgParam& record = *pRomeCfgParam;
+    switch (type) {
+        case CONNTYPE_PPPOE:
+        case CONNTYPE_UNNUMBERED_PPPOE: record.pppoeCfgParam = ramPppoeCfgParam; break;
+        case CONNTYPE_DHCPC: record.dhcpcCfgParam = ramDhcpcCfgParam; break;
+        case CONNTYPE_PPTP: record.pptpCfgParam = ramPptpCfgParam; break;
+        case CONNTYPE_L2TP:
+        case CONNTYPE_DHCP_L2TP: record.l2tpCfgParam = ramL2tpCfgParam; break;
+        default: break;
+    }
+    lanSide() = ramLanCfgParam;
+    wanSide() = ramWanCfgParam;
+    record.dhcpsCfgParam = ramDhcpsCfgParam;
+    return save(request, TabId::If);
+}
+
+// The PPPoE form may have changed either session since the copies were taken.
+PppoeCfgParam& stagePppoe(const Request& request) {
+    ramPppoeCfgParam = pRomeCfgParam->pppoeCfgParam;
+    storeSession(request, ramPppoeCfgParam[0], "0");
+    return ramPppoeCfgParam[0];
+}
+
+}  // namespace
+
+void finishWizard(Request& request, ConnType type) {
+    const auto before = std::make_unique<RomeCfgParam>(*pRomeCfgParam);
+    if (wizardSaveToFlash(request, type)) asp_restartSystem(request);
+    *pRomeCfgParam = *before;
+}
+
+void asp_setLan(Request& request) {
+    storeFields(request, {field::octets("lanip_", ramLanCfgParam.ipAddr),
+                          field::octets("lansm_", ramLanCfgParam.ipMask)});
+    stageDhcpPool(request);
+    request.redirect("wan.asp");
+}
+
+bool stageDhcpPool(const Request& request) {
+    DhcpsCfgParam& server = ramDhcpsCfgParam;
+    server.enable = request.text("dhcps_switch") == "on";
+    if (!server.enable) return false;
+    storeFields(request, {field::number("dhcps_ippool_start", server.startIp),
+                          field::number("dhcps_ippool_end", server.endIp)});
+    return true;
+}
+
+void asp_wanIp(Request& request) {
+    const IfCfgParam& staged = ramWanCfgParam;
+    const uint32_t type = request.number("wantype");
+    ramWanCfgParam.connType = static_cast<ConnType>(type);
+    const auto* step = std::ranges::find(lastSteps, type, &Option::value);
+    if (step != std::end(lastSteps)) return request.redirect(step->label);
+
+    // The static step shows the record's addresses.
+    IfCfgParam& wan = wanSide();
+    wan.ipAddr = staged.ipAddr;
+    wan.ipMask = staged.ipMask;
+    wan.gwAddr = staged.gwAddr;
+    wan.dnsPrimaryAddr = staged.dnsPrimaryAddr;
+    request.redirect("wanstatic.asp");
+}
+
+void asp_setStaticWizard(Request& request) {
+    IfCfgParam& wan = ramWanCfgParam;
+    storeFields(request, {field::octets("wanip_", wan.ipAddr), field::octets("wansm_", wan.ipMask),
+                          field::octets("wangw_", wan.gwAddr),
+                          field::octets("wandns_", wan.dnsPrimaryAddr)});
+    finishWizard(request, CONNTYPE_STATIC);
+}
+
+void asp_setDhcpClient(Request& request) {
+    const bool clone = request.text("cmacToggle") == "on";
+    ramDhcpcCfgParam.cmacValid = clone;
+    if (clone) storeFields(request, {field::hexOctets("cmac", ramDhcpcCfgParam.cloneMac)});
+    finishWizard(request, CONNTYPE_DHCPC);
+}
+
+void asp_setPppoeWizard(Request& request) {
+    stagePppoe(request);
+    finishWizard(request, CONNTYPE_PPPOE);
+}
+
+void asp_setUnnumberedWizard(Request& request) {
+    storeUnnumbered(request, stagePppoe(request));
+    finishWizard(request, CONNTYPE_UNNUMBERED_PPPOE);
+}
+
+}  // namespace qm7::reference

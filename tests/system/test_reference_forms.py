@@ -1,0 +1,400 @@
+"""The settings forms of the reference interface, each with the page that shows what it stored."""
+
+import re
+from dataclasses import dataclass, field
+
+import pytest
+from reference_web import *
+from virtual_router import wait_for
+
+pytestmark = pytest.mark.board(daemons=False)
+
+WAN_ADDRESS = "198.51.100.7"
+
+
+@pytest.fixture
+def web(board):
+    return Reference(board)
+
+
+@dataclass
+class Case:
+    form: str
+    fields: dict
+    changes: dict
+    leads_to: str
+    switch: tuple = ()
+    saves: bool = True
+    items: dict = field(default_factory=dict)
+    # A call that writes the form's inputs. Sent back as shown, they must change nothing.
+    page: str = None
+
+    def run(self, web):
+        web.submit(self.form, self.fields, self.changes, self.leads_to, self.switch, self.saves)
+        query = f"ms={self.fields.get('ms', 0)}"
+        if self.items:
+            web.expect_items(self.items, query)
+        if self.page:
+            web.apply_unchanged(self.form, self.page, query)
+
+
+SERVICES = [
+    Case("setNat", {}, {NAT + 1: u8(0)}, "nat.asp",
+         items={"flashGetString(hwAcc)": "Disable", "flashGetString(hwacc_check)": ""}),
+    Case("setNat", {"hwaccel": "on"}, {NAT + 1: u8(1)}, "nat.asp",
+         items={"flashGetString(hwAcc)": "Enable", "flashGetString(hwacc_check)": " checked"}),
+    Case("setUpnp", {"enable": 0}, {UPNP: u32(0)}, "upnp.asp", items={"upnp()": ""}),
+    Case("setUpnp", {"enable": 1}, {UPNP: u32(1)}, "upnp.asp", items={"upnp()": "checked"}),
+    Case("setDdns", {"enable": 1, "username": NASTY, "password": "p" * 40},
+         {DDNS: u32(1) + slot(NASTY) + slot("p" * 31)}, "ddns.asp",
+         items={"ddns(enable)": "checked", "ddns(username)": NASTY_ESCAPED,
+                "ddns(password)": PLACEHOLDER, "ddns(hosts)": "&lt;NONE&gt;", "ddns(other)": ""}),
+    Case("setDdns", {"username": "u", "password": PLACEHOLDER}, {DDNS: u32(0) + slot("u")}, "ddns.asp"),
+    Case("dhcpServerAdvance",
+         {"dhcps_switch": "on", "dhcps_ippool_start": 20, "dhcps_ippool_end": 30,
+          **octets("dip_1_", "10.0.0.256"), **octets("dip_2_", "192.168.0.9"),
+          **octets("mac_2_", "2.a.B.c.d.ff")},
+         {DHCPS: u8(1, 20, 30), DHCPS + 44: ip("10.0.1.0", "192.168.0.9"),
+          DHCPS + 82: u8(2, 10, 11, 12, 13, 255)}, "dhcpd_adv.asp",
+         items={"flashGetString(dhcpsS)": "20 enable", "flashGetString(dhcpsE)": "30 enable",
+                "flashGetString(dhcpip_2_4)": "009", "flashGetString(dhcpmac_2_3)": "0b",
+                "flashGetString(dhcpmac_2_7)": "", "flashGetString(dhcpsToggle)": "Enable"}),
+    Case("setRemoteMgmt",
+         {"remoteMgmtIp": "10.0.0.9-10.0.0.1", "remoteMgmtMask": "255.0.0.0", "remoteMgmtPort": 8081,
+          "remoteIcmpEnable": 1},
+         {MGMT + 40: ip("10.0.0.1", "255.0.0.0") + u16(8081) + u8(1)}, "mgmt.asp",
+         ["flushProtoStackActions", "addProtoStackActions"],
+         items={"remoteMgmt(remoteMgmtIp)": "10.0.0.1", "remoteMgmt(remoteMgmtPort)": "8081",
+                "remoteMgmt(remoteIcmpEnable)": "checked"}),
+    Case("setTZ", {"timeZone": "031+05:30"}, {}, "mgmt.asp", saves=False),
+    Case("setTZ", {"submit": "Save / Time Sync", "timeZone": "031+05:30", "ntpServer2": NASTY},
+         {TIME + 4: u32(31) + slot("+05:30", 16) + slot("") + slot(NASTY) + slot("")}, "mgmt.asp",
+         ["setTimeZone(19800)"],
+         items={"TZ(31)": " selected", "TZ(3)": "", "TZ2(ntpServer2)": NASTY_ESCAPED}),
+    Case("setEventLog", {"smt": "Apply", "ms": 1, "moduleId": 4, "enable": 1}, {LOG + 8: u32(4)},
+         "eventlog.asp?action=dos&ms=1", ["enableLogging(1, 4, 1)"]),
+    Case("setEventLog", {"smt": "Apply", "ms": 1, "moduleId": 4}, {LOG + 8: u32(0)},
+         "eventlog.asp?action=dos&ms=1", ["enableLogging(1, 4, 0)"]),
+    Case("setPort", {"enable0": 1, "enable3": 1, "interface3": 1, "interface4": 1},
+         {VLAN + 4: u32(0x08, 0x09), VLAN + 36: u32(0x21, 0x29)}, "lan.asp", saves=False, page="port()"),
+]
+
+TRAFFIC = [
+    Case("setDmz", {"ms": 1, "enable": 1, **octets("ip", "192.168.0.300")},
+         {DMZ1: u32(1) + ip("192.168.0.44")}, "dmz.asp?ms=1",
+         [f"delDmzHost(1, {WAN_ADDRESS})", f"addDmzHost(1, {WAN_ADDRESS}, 192.168.0.44)"],
+         items={"dmz(dmzIp, 4)": "44", "dmz(dmzIp, 5)": "", "dmz(MS)": "1", "dmz(enable)": "checked"}),
+    Case("setDmz", {"ms": 1, **octets("ip", "192.168.0.5")}, {DMZ1: u32(0) + ip("192.168.0.5")},
+         "dmz.asp?ms=1", ["delDmzHost"]),
+    Case("setSpecialApplication",
+         {"n08": NASTY + "x" * 14, "it08": 1, "ir08": "10 - 20;a,30", "ot08": 2, "os08": 5, "of08": 6, "e08": 1},
+         {TRIGGERS: bytes(7 * 116) + slot(NASTY + "x" * 9, 16) + u32(1) + slot("10,-,20,30", 80)
+          + u32(2) + u16(5, 6) + u8(1)}, "specialap.asp?ms=0",
+         ["flushTriggerPortRules", "addTriggerPortRule(0, 1, 30, 30, 2, 5, 6"],
+         page="specialApplication(content)"),
+    Case("setAcl",
+         {"ms": 1, "policy": 2, "d02": 3, "t02": 1, "p02": 53, **octets("ip02", "10.1.2.3"), "e02": 1, "e03": 1},
+         {ACL_GLOBAL: u8(2, 0), ACL1 + 76: ip("10.1.2.3") + u16(53) + u8(1, 3, 1)}, "acl.asp?ms=1",
+         ["flushAclRule", "setDefaultAcl"], page="acl()"),
+    Case("setUrlFilter", {"string7": NASTY, "ipRange7": "10.0.0.9-10.0.0.2", "enable7": 1},
+         {URLS + 7 * 48: u32(1) + slot(NASTY) + ip("10.0.0.2", "10.0.0.9")}, "urlfilter.asp?ms=0",
+         [f"addURLFilterRule(0, {NASTY}, 6, 10.0.0.2, 10.0.0.9)"], page="urlFilter()"),
+    Case("setUrlFilter", {"string7": "new", "enable7": 1}, {URLS + 7 * 48: u32(1) + slot("new") + bytes(8)},
+         "urlfilter.asp?ms=0", [f"delURLFilterRule(0, {NASTY}", "addURLFilterRule(0, new, 3"]),
+    Case("setPbnat", {"protocol_0": 47, "IntIp_0": "192..168.1.2", "enabled_0": 1, "IntIp_3": "10.0.7"},
+         {PBNAT: u8(47, 1, 0, 0) + ip("192.168.1.2"), PBNAT + 40: ip("10.0.7.0")}, "pbnat.asp?ms=0",
+         [f"addProtocolBasedNAT(47, {WAN_ADDRESS}, 192.168.1.2)"], page="pbnat()"),
+    Case("setPbnat", {}, {PBNAT: bytes(48)}, "pbnat.asp?ms=0", ["delProtocolBasedNAT(47"]),
+    Case("setNaptOpt", {"Enable_TCP_Weak_NAPT": 1, "Enable_UDP_Static_Port_Translation": 1},
+         {NAPT: u8(1, 0, 0, 1)}, "naptopt.asp",
+         ["WeakNaptCtrl(1)", "TcpNaptStaticPortMappingCtrl(0)", "UdpNaptStaticPortMappingCtrl(1)",
+          "looseUdpCtrl(0)"], page="naptOpt(ListALL)"),
+    Case("setAlg", {"ms": 1, "SIP": 1, "SIPsip": "10.0.0.9-10.0.0.4", "IRC": 1, "FTP": 2},
+         {ALG1: u32(0x280) + bytes(36) + ip("10.0.0.4")}, "alg.asp?ms=1",
+         ["setAlgStatus(1, 0x280, {9=10.0.0.4})"], page="alg(web)"),
+    Case("setUdpBlocking", {"ms": 1, "enable": 1, "size": 3}, {UDP1: u32(1, 3)}, "udpblocking.asp?ms=1",
+         ["setUdpSizeThreshValue(1, 3000)"],
+         items={"udpBlocking(enable)": "checked", "udpBlocking(MS)": "1",
+                "udpBlocking(size)": "<option value=3 selected>3</option>"
+                + "".join(f"<option value={v}>{v}</option>" for v in range(4, 31))}),
+    Case("setRouting", {"route4": "10.5.5.77", "mask4": "255.255.255.0", "gateway4": "192.168.0.2", "interface4": 1},
+         {ROUTES: bytes(80) + ip("10.5.5.0", "255.255.255.0", "192.168.0.2") + u8(1)}, "routing.asp",
+         ["addRoute(10.5.5.0, 255.255.255.0, eth1, 192.168.0.2)"], page="routing()"),
+    Case("setRouting", {}, {ROUTES: bytes(100)}, "routing.asp", ["delRoute(10.5.5.0, 255.255.255.0)"]),
+    Case("setDos",
+         {"ms": 1, "enable": 1, "Enable_UDP_0": 1, "Enable_ICMP_1": 1, "Enable_TearDrop": 1, "ignore_lan": 1,
+          "Count_UDP_0": 7, "Count_ICMP_1": 9, "Level_TcpUdpPortScan": 1},
+         {DOS + 8: u8(1), DOS1: u32(1, 0x10048) + u8(1, 0) + u16(0, 0, 7, 0, 0, 0, 0, 9), DOS1 + 30: u16(1)},
+         "dos.asp?ms=1",
+         ["setDosThreshold(1, 3, 7)", "setPerSrcDosThreshold(1, 4, 9)", "dosScanTrackingSetPara(1, 5, 3)",
+          "addDosIgnoreType(1)", "setDosStatus(1, 0x10048)"],
+         items={"dos(ENABLE)": "checked", "dos(Ignore_Lan)": "checked", "dos(MS)": "1"}),
+    Case("setDos", {"ms": 1, "enable": 1, "Level_TcpUdpPortScan": 5},
+         {DOS + 8: u8(0), DOS1: bytes(26), DOS1 + 30: u16(0)}, "dos.asp?ms=1",
+         ["dosScanTrackingSetPara(1, 5, 1000)", "delDosIgnoreType(1)", "setDosStatus(1, 0x0)"]),
+    Case("setDosProc", {"ms": 1, "sipblock_enable": 1, "sipblock_prisontime": 77},
+         {DOS + 28: u16(77), DOS1 + 26: u16(1, 77)}, "dos.asp?ms=1",
+         ["dosProc_blockSip_setPrisonTime(77)", "dosProc_blockSip_enable(1, 1)"],
+         items={"dosProc(SIPBLOCK_ENABLE)": "checked", "dosProc(SIPBLOCK_PRISONTIME)": "77"}),
+    Case("setDosProc", {"ms": 1, "blockAllBlockedIp": "FreeALL"}, {}, "dos.asp?ms=1",
+         ["dosProc_blockSip_freeAll"], saves=False),
+    Case("setDosProc", {"ms": 1, "sipblock_prisontime": 5}, {DOS1 + 26: u16(0)}, "dos.asp?ms=1",
+         ["dosProc_blockSip_enable(1, 0)"]),
+]
+
+QOS_PORTS = QOS + 8 * 20
+LIMIT_9 = LIMITS + 4 + 9 * 40
+IDLE_LIMIT = bytes(16) + u8(2) + bytes(7) + u8(1) + bytes(7) + u8(1, 1) + bytes(6)
+
+
+def flow(ratio, high):
+    return u8(1, 1, 0, 0) + ip("10.0.0.1", "255.0.0.0") + u8(1, 0) + u16(5, 6) + u8(high, ratio) + u32(0)
+
+
+def add_flow(ratio, queue):
+    return {"enable": 1, "ratio": ratio, "queue": queue, "isSrc": 1, "protoType": 1, "s_port": 5, "e_port": 6,
+            **octets("ip", "10.0.0.1", 0), **octets("mask", "255.0.0.0", 0)}
+
+
+QUALITY = [
+    Case("setQos", {"ab_switch": 1, "http_switch": "low", "port_2": 8080},
+         {QOS: u32(6), **{QOS + 20 * row + 6: u16(row != 1) for row in range(8)}, QOS + 124: u16(8080)},
+         "qos.asp", ["flushPolicyBasedQoS", "addPolicyBasedQoS(eth0, protocol 2 ports 80-80 and 0-0, 0)",
+                     "addPolicyBasedQoS(eth1, protocol 3 ports 0-0 and 8080-8080, 1)"], page="qos()"),
+    Case("setQos", {"port_2": 1}, {QOS: u32(2)}, "qos.asp", ["flushPolicyBasedQoS"]),
+    Case("setQos1", {"ab_switch": 1, "pq_priority_4": "Low", "pq_flowctl_4": "Disable", "pq_inrl_4": "32M",
+                     "pq_outrl_4": "Full", "pq_inrl_0": "64K"},
+         {QOS_PORTS: u32(5), **{QOS_PORTS + 20 * port + 6: u8(1, 1) + u32(1, 1) for port in range(4)},
+          QOS_PORTS + 86: u8(0, 0) + u32(9, 0)}, "qos.asp",
+         ["setPortPriorityQueue(4, 0)", "setFlowControl(4, 0)", "setEthernetPortBandwidthControl(4, 1, 9)"],
+         page="qos()"),
+    Case("setQos1", {}, {QOS_PORTS: u32(1)}, "qos.asp",
+         ["setFlowControl(0, 0)", "setEthernetPortBandwidthControl(4, 1, 0)"]),
+    Case("setRateLimit",
+         {"ab_switch": 1, "apply_entry9": 1, "srcDst9": "src IP", "ip9": "10.0.0.1", "ipMask9": "255.0.0.0",
+          "proto9": "UDP", "sport9": 1, "eport9": 2, "rate9": 2, "rateUnit9": "Mbps", "maxRate9": 8,
+          "maxRateUnit9": "Kbps", "isByteCount9": "byteCount", "ruleAction9": "Drop"},
+         {LIMITS: u32(1) + 16 * IDLE_LIMIT,
+          LIMIT_9: u8(1, 0, 0, 0) + ip("10.0.0.1", "255.0.0.0") + u16(1, 2) + u8(1, 1, 0, 0) + u32(2)
+          + u8(1, 0, 0, 0) + u32(8) + u8(0, 0, 1)}, "ratelimit.asp",
+         ["flushRateLimitGroup(eth0)", "flushRateLimitGroup(eth1)",
+          "addRateLimitGroup(1009, eth0, 250000, 1000, 1)", "addRateLimitRule"], page="rateLimit()"),
+    Case("setRateLimit", {"rate9": 5}, {LIMITS: u32(0)}, "ratelimit.asp", ["flushRateLimitGroup"]),
+    Case("setRatio_qos", {"enable": 1, "update": "Apply", "uprate": 50, "uprateUnit": 1},
+         {RATIOS: u8(1), RATIOS + 4: u32(128) + u8(1)}, "ratio_qos.asp", ["setUpstreamBandwidth(eth0, 128000)"],
+         items={"ratio_qos(enable)": " checked ", "ratio_qos(upRate)": "128", "ratio_qos(upRateM)": "",
+                "ratio_qos(upRateK)": " selected ", "ratio_qos(check_queue_s)": ""}),
+    Case("setRatio_qos", add_flow(100, 0), {RATIOS + 10: u8(0), RATIOS + 12: flow(100, 0)}, "ratio_qos.asp",
+         ["addFlowToLimitedQueue(eth1"],
+         items={"ratio_qos(queue_select, f)": "Guaranteed", "ratio_qos(js_check_queue_s)": "/*\n",
+                "ratio_qos(check_queue_e)": "-->\n", "ratio_qos(check_new_add_s)": "",
+                "ratio_qos(list_disab, fm)": "fm.disable_0.disabled = true\n", "ratio_qos(list_disab)": "",
+                "ratio_qos(list)": "<tr bgColor=#ddeeff><td>1</td><td>Src</td><td>10.0.0.1</td><td>255.0.0.0</td>"
+                "<td>UDP</td><td>5</td><td>6</td><td>Spare</td><td>100</td>"
+                '<td><input type="checkbox" name="disable_0" value=1></td></tr>'}),
+    Case("setRatio_qos", add_flow(70, 0), {RATIOS + 9: u8(30), RATIOS + 36: flow(70, 1)}, "ratio_qos.asp"),
+    Case("setRatio_qos", add_flow(40, 1), {}, "ratio_qos.asp", items={"ratio_qos(get_ratio_high)": "30"}),
+    Case("setRatio_qos", {"enable": 1, "deleteSelected": "Delete Selected", "disable_0": 1, "disable_5": 1},
+         {RATIOS + 10: u8(100), RATIOS + 12: flow(70, 1) + bytes(24)}, "ratio_qos.asp"),
+    Case("setRatio_qos", {"deleteAll": "Delete All"}, {RATIOS: u8(0), RATIOS + 9: u8(100), RATIOS + 12: bytes(240)},
+         "ratio_qos.asp", ["setUpstreamBandwidth(eth0, 0)"]),
+]
+
+PEER_A, PEER_B = u8(2, 0, 0, 0, 0, 0xA), u8(2, 0, 0, 0, 0, 0xB)
+
+WIRELESS = [
+    Case("setWlanBasic", {"name0": NASTY, "ssid0": "s" * 40, "enable0": 1, "channel0": 11},
+         {WLAN: slot(NASTY) + slot("s" * 32, 33) + u8(1), WLAN + 67: u8(11)}, "wireless_basic.asp",
+         items={"wlanBasic(name0)": NASTY_ESCAPED, "wlanBasic(ch0_11)": "selected", "wlanBasic(ch0_1)": "",
+                "wlanBasic(active0)": "Enabled", "wlanBasic(exist0)": "1", "wlanBasic(exist1)": "0",
+                "wlanBasic(ssid1)": "", "wlanAdvance(alias0)": NASTY_ESCAPED,
+                "wlanAdvance(alias1)": "Not installed", "wlanAccessCtrl(alias0)": f"({NASTY_ESCAPED})"}),
+    Case("setWlanAdvance", {"dataRateMode0": 1, "dataRate0": 108, "preamble0": 1, "iapp0": 1, "txPower0": 3,
+                            "frag0": 70000, "rts0": 3000},
+         {WLAN + 68: u8(1), WLAN + 70: u16(108, 2346, 2347, 20) + u8(1, 0, 3, 1)}, "wireless_advance.asp",
+         items={"wlanAdvance(dataRate0_108)": "selected", "wlanAdvance(dataRateMode0_0)": "",
+                "wlanAdvance(preamble0_1)": "checked", "wlanAdvance(frag0)": "2346", "wlanAdvance(iapp0)": "checked"}),
+    Case("setWlanSecurity", {"authType0": 3, "cryptType0": 4}, {WLAN + 82: u8(4, 3)}, "wireless_security.asp",
+         items={"wlanSecurity(cryptType0)": "4", "wlanSecurity(authType1)": "0", "wlanSecurity(key0)": PLACEHOLDER,
+                "wlanSecurity(passwd0)": PLACEHOLDER, "wlanSecurity(keyType0)": "(Empty)"}),
+    Case("setWlanAccessCtrl", {"enable0": 2, "mac0": "02:00:00:00:00:0a", "comment0": NASTY},
+         {WLAN + 108: PEER_A, WLAN + 156: slot(NASTY, 16), WLAN + 460: u8(2)}, "wireless_ac.asp",
+         items={"wlanAccessCtrl(enable0_2)": "selected",
+                "wlanAccessCtrl(list0)": f"<tr bgColor=#ddeeff><td>0</td><td>02-00-00-00-00-0A</td><td>{NASTY_ESCAPED}"
+                "</td><td><input type=checkbox value=1 name=ac0_0></td></tr>\n"}),
+    Case("setWlanAccessCtrl", {"deleteAll0": "Delete All"}, {WLAN + 108: bytes(176)}, "wireless_ac.asp"),
+    Case("setWlanWds", {"mac0": "2-0-0-0-0-a", "comment0": "a"},
+         {WLAN + 284: PEER_A, WLAN + 332: b"a", WLAN + 461: u8(1)}, "wireless_wds.asp",
+         items={"wlanWds(enable0)": "checked"}),
+    Case("setWlanWds", {"mac0": "2-0-0-0-0-b", "comment0": "b"},
+         {WLAN + 290: PEER_B, WLAN + 348: b"b", WLAN + 461: u8(2)}, "wireless_wds.asp"),
+    # Neither an address that reads as 0 nor the box of a free slot counts.
+    Case("setWlanWds", {"mac0": "zz", "comment0": "c"}, {}, "wireless_wds.asp"),
+    Case("setWlanWds", {"deleteSelected0": "Delete Selected", "wds0_0": 1, "wds0_6": 1},
+         {WLAN + 284: PEER_B + bytes(6), WLAN + 332: slot("b"), WLAN + 461: u8(1)}, "wireless_wds.asp"),
+    Case("setWlanWds", {"deleteAll0": "Delete All"}, {WLAN + 284: bytes(176), WLAN + 461: u8(0)}, "wireless_wds.asp",
+         items={"wlanWds(list0)":
+                "<tr bgColor=#ddeeff><td colspan=4 align=center>--AP list is empty now--</td></tr>\n"}),
+]
+
+TUNNEL = {"username": "u", "password": "p", "wanmtu": 1500, "silentTimeout": 9, "dialOnDemand": 1,
+          **octets("wanip_", "10.0.0.1"), **octets("wansm_", "255.0.0.0"), **octets("wansv_", "10.0.0.2")}
+TUNNEL_ROW = ip("10.0.0.1", "255.0.0.0", "10.0.0.2") + slot("u") + slot("p") + u32(1452) + u8(0, 0, 1, 0) + u32(9)
+
+LINKS = [
+    Case("setPptpWizard", {**TUNNEL, "submit2": "Refresh"}, {}, "wanpptp.asp", saves=False,
+         items={"configChanged(CONFIG_CHANGE_MESSAGE)": "", "configChanged(CONFIG_CHANGE_CONN_TYPE)": "<font color=black>"}),
+    Case("setPptpWizard", TUNNEL, {CONNECTION_TYPE: u32(5), PPTP: TUNNEL_ROW}, "wanpptp.asp",
+         items={"pptpWizard(sv4)": "2", "pptpWizard(mtu)": "1452", "pptpWizard(password)": PLACEHOLDER,
+                "pptpWizard(dialOnDemand)": "checked", "pptpWizard(dialStatus)": "Disconnect",
+                "flashGetString(wanIpType)": "PPTP", "configChanged(CONFIG_CHANGE_CONN_TYPE)": "<font color=red><b>"}),
+    Case("setL2tpWizard", TUNNEL, {CONNECTION_TYPE: u32(6), L2TP: TUNNEL_ROW}, "wanl2tp.asp",
+         items={"l2tpWizard(sm1)": "255", "l2tpWizard(silentTimeout)": "9"}),
+    Case("setDhcpL2tpWizard", {**TUNNEL, "username": NASTY, "password": PLACEHOLDER, "wansv_4": 99},
+         {CONNECTION_TYPE: u32(7), L2TP + 12: slot(NASTY)}, "wandhcpl2tp.asp",
+         items={"dhcpL2tpWizard(username)": NASTY_ESCAPED, "dhcpL2tpWizard(sv4)": ""}),
+    Case("setL2tpWizard", {"submit2": "Dial"}, {L2TP + 83: u8(1)}, "wanl2tp.asp", ["addDemandRoute"], saves=False),
+    Case("setPptpWizard", {"submit2": "Dial"}, {PPTP + 83: u8(1)}, "wanpptp.asp", ["addDemandRoute"], saves=False),
+    Case("setPptpWizard", {"submit2": "Hang Up"}, {PPTP + 83: u8(0)}, "wanpptp.asp", saves=False),
+]
+
+
+@pytest.mark.parametrize("cases", ["SERVICES", "TRAFFIC", "QUALITY", "WIRELESS", "LINKS"])
+def test_forms_store_apply_save_and_show(web, cases):
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    for case in globals()[cases]:
+        case.run(web)
+
+
+def test_virtual_servers_replace_the_mappings_of_the_old_table(web):
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    row = {"wps20": 8080, "wpf20": 8080, "sp20": 80, "proto20": 0, "e20": 1, **octets("sip20", "192.168.0.9")}
+    assert web.post("setServerPort", row).status == 302
+    stored = web.router.record(SERVERS + 19 * 60 + 33, 13)
+    assert stored == ip("192.168.0.9") + u8(0) + u16(8080, 8080, 80) + u8(0, 1)
+    mapping = f"NaptServerPortMapping(0, 1, {WAN_ADDRESS}, 8080, 192.168.0.9"
+    web.submit("setServerPort", {**row, "sp20": 81}, {SERVERS + 19 * 60 + 42: u16(81)}, "serverp.asp?ms=0",
+               [f"del{mapping}, 80)", f"add{mapping}, 81)"])
+
+    web.patch({NAT + 1: u8(0)})
+    assert "must run in" in web.page("serverPort()") and "<form" not in web.page("serverPort()")
+
+
+def test_a_stored_value_that_the_page_does_not_offer_survives_apply(web):
+    web.post("setServerPort")
+    web.post("setAcl")
+    web.patch({SERVERS + 44: u8(2), ACL: ip("10.0.0.1") + u16(8) + u8(1, 0, 3)})
+    web.apply_unchanged("setServerPort", "serverPort()")
+    web.apply_unchanged("setAcl", "acl()")
+
+
+def test_what_the_switch_refuses_is_not_stored_as_in_force(web):
+    for command in (2023, 2010, 2708):
+        web.board.sim("switch", "refuse", command)
+    web.submit("setDmz", {"ms": 1, "enable": 1, "ip4": 9}, {DMZ1 + 4: ip("0.0.0.9")}, "dmz.asp?ms=1")
+    web.submit("setRouting", {"route0": "10.0.0.0", "mask0": "255.0.0.0", "interface0": 2},
+               {ROUTES: ip("10.0.0.0", "255.0.0.0") + bytes(92)}, "routing.asp")
+    web.post("setQos1", {"ab_switch": 1, "pq_inrl_0": "1M"})
+    assert web.router.record(QOS_PORTS + 8, 8) == u32(0, 0)
+
+
+def test_a_full_access_list_drops_the_entry_and_saves_the_mode(web):
+    web.patch({WLAN + 108: PEER_A * 8})
+    web.submit("setWlanAccessCtrl", {"enable0": 1, "mac0": "2:0:0:0:0:b"}, {WLAN + 460: u8(1)}, "wireless_ac.asp")
+
+
+def test_the_dos_page_shows_each_check_and_its_script_knows_them_all(web):
+    web.patch({DOS + 4: u32(0x80000 | 0x20000 | 0x100), DOS + 22: u16(44), DOS + 30: u16(1)})
+    values = web.form_values("setDos", "dos(dosList)")
+    assert {name for name in values if "Enable" in name} == {"Enable_TcpUdpPortScan", "Enable_UDP_1", "Enable_TcpLand"}
+    assert (values["Count_UDP_1"], values["Level_TcpUdpPortScan"]) == ("44", "1")
+
+    table, disabling, ticking = web.show("dos(dosList)", "dos(dosItemUnavailable)", "dos(SelectAllItem)")
+    names = re.findall(r"name=(\w+)", table)
+    assert re.findall(r"dos\.(\w+)\.disabled = true", disabling) == names
+    assert re.findall(r"dos\.(\w+)\.checked = true", ticking) == [n for n in names if "Enable" in n]
+
+
+def test_pppoe_sessions(web):
+    account = {"username0": NASTY, "password0": "p", "mtu0": 100, "silentTimeout0": 7, "demand0": 1}
+    web.submit("setPppoe", {"pppoeType": 3, **account, **octets("unnumberedIpAddr", "10.0.0.8"),
+                            "unnumberedIpMask": 32, "unnumberedNapt": 1},
+               {CONNECTION_TYPE: u32(3), PPPOE + 3: u8(0, 1), PPPOE + 8: u32(7),
+                PPPOE + 32: slot(NASTY) + slot("p") + bytes(64), PPPOE + 292: ip("10.0.0.8", "255.255.255.255"),
+                PPPOE + 307: u8(1), PPPOE + 310: u16(576)}, "pppoe.asp?pppoeType=3")
+    web.apply_unchanged("setPppoe", "pppoe()")
+    page = web.page("pppoe()")
+    assert "name=formname method=post" in page and 'value="Dial" disabled' in page
+    assert 'action="/goform/asp_setUnnumberedWizard"' in web.page("pppoe()", "wizard=3")
+    web.expect_items({"flashGetPppoeParam(username)": NASTY_ESCAPED, "flashGetPppoeParam(demand)": "checked",
+                      "flashGetPppoeParam(unnumberedIpAddr4)": "8", "flashGetPppoeParam(password)": PLACEHOLDER})
+
+    both = {"pppoeType": 4, **account, "enable0": 1, "enable1": 1, "default_session": 0, "mtu1": 1500,
+            "destnet11": "10.0.0.9-10.0.0.2", "destnettype11": 1, "destnet14": "80", "destnettype14": 3}
+    web.post("setPppoe", both)
+    assert "setPppoeDefaultDialSessionId(0)" in web.board.switch_log()
+    rules = slot("10.0.0.2-10.0.0.9") + bytes(64) + slot("80-80") + u8(1, 0, 0, 3)
+    assert (web.router.record(PPPOE1 + 160, 132), web.router.record(PPPOE1 + 310, 2)) == (rules, u16(1492))
+
+    # Only a session that has changed is hung up.
+    web.patch({PPPOE + 5: u8(3), PPPOE1 + 5: u8(3)})
+    web.apply_unchanged("setPppoe", "pppoe()")
+    web.post("setPppoe", {**both, "username1": "other"})
+    web.expect_items({"flashGetPppoeParam(dialState0)": "Connected", "flashGetPppoeParam(dialState1)": "Disconnect"})
+
+    web.submit("setPppoe", {"pppoeType": 4, "submit2": "Dial", "sessionID": 2}, {}, "pppoe.asp?pppoeType=4", saves=False)
+    for action, state in [("Hang up", "Disconnect"), ("Dial", "Dial on Demand...")]:
+        web.post("setPppoe", {"submit2": action, "sessionID": 0})
+        assert web.page("flashGetPppoeParam(dialState0)") == state
+
+
+def test_daemons_follow_their_forms(web):
+    for form, on, daemon in [("setDdns", {"enable": 1}, "ez-ipupdate"), ("setUpnp", {"enable": 1}, "linuxigd"),
+                             ("dhcpServerAdvance", {"dhcps_switch": "on", "dhcps_ippool_start": 100,
+                                                    "dhcps_ippool_end": 120}, "udhcpd")]:
+        wait_for(lambda: web.router.pid("udhcpd") and (daemon != "linuxigd" or web.router.pid(daemon)))
+        web.post(form)
+        web.post(form, on)
+        pid = wait_for(lambda: web.router.pid(daemon), daemon)
+        web.post(form)
+        wait_for(lambda: not web.router.exists(f"/proc/{pid}"), f"{daemon} to end")
+        web.post(form, on)
+
+    web.post("setWlanBasic", {"ssid0": "net", "enable0": 1})
+    web.post("setWlanSecurity", {"authType0": 2})
+    web.board.wait_for_console("auth wlan0 eth1 auth /var/8185wpa.conf &")
+    assert web.board.commands().count("ifconfig wlan0 up") == 2
+    assert web.router.read("/var/8185wpa.conf") == ""
+
+
+LAST_STEPS = {
+    "static": (0, "wanstatic.asp", "setStaticWizard",
+               {**octets("wanip_", "10.0.0.2"), **octets("wansm_", "255.0.0.0"), **octets("wangw_", "10.0.0.1"),
+                **octets("wandns_", "10.0.0.3")}, {WAN + 4: ip("10.0.0.2", "255.0.0.0", "10.0.0.1", "10.0.0.3")}),
+    "dhcp": (2, "dhcpc.asp", "setDhcpClient", {"cmacToggle": "on", **octets("cmac", "2.0.0.0.0.a")},
+             {DHCPC: u32(1) + PEER_A}),
+    "pppoe": (1, "pppoe.asp?pppoeType=1&wizard=1", "setPppoeWizard", {"username0": "u", "mtu0": 2000},
+              {PPPOE + 32: slot("u"), PPPOE + 310: u16(1492)}),
+    "unnumbered": (3, "pppoe.asp?pppoeType=3&wizard=3", "setUnnumberedWizard", {"unnumberedIpMask": 29},
+                   {PPPOE + 296: ip("255.255.255.248")}),
+    "pptp": (5, "wanpptp.asp?wizard=1", "setPptpWizard", {**TUNNEL, "wizard": 1}, {PPTP: TUNNEL_ROW}),
+}
+
+
+@pytest.mark.parametrize("name", LAST_STEPS)
+def test_the_wizard_saves_all_its_steps_at_the_end_and_restarts(web, name):
+    connection_type, step, form, fields, changes = LAST_STEPS[name]
+    web.patch({PPPOE1 + 32: slot("set since boot")})
+    lan = {**octets("lanip_", "10.9.0.1"), **octets("lansm_", "255.255.0.0"), "dhcps_switch": "on",
+           "dhcps_ippool_start": 5, "dhcps_ippool_end": 6}
+    web.submit("setLan", lan, {}, "wan.asp", saves=False)
+    web.submit("wanIp", {"wantype": connection_type}, {}, step, saves=False)
+
+    page = web.post(form, fields).text
+    assert "System restarting" in page and "http://10.9.0.1/status.asp" in page
+    web.board.wait_for_boot(2)
+    web.router.run(["load-settings"])
+    record = web.router.record()
+    changes = {**changes, LAN + 4: ip("10.9.0.1", "255.255.0.0"), DHCPS: u8(1, 5, 6),
+               CONNECTION_TYPE: u32(connection_type), PPPOE1 + 32: slot("set since boot")}
+    assert {offset: record[offset:][: len(data)] for offset, data in changes.items()} == changes
