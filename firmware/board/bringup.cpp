@@ -125,6 +125,20 @@ int sysInit(void (*setUpNetwork)()) {
     return macFilterResult;
 }
 
+bool adoptRecord() {
+    const RomeCfgParam& record = *pRomeCfgParam;
+    if (!isBlank(record)) {
+        cfgmgr_initForWriting();
+    } else if (cfgmgr_init() != 0) {
+        return false;
+    }
+    // The pages copy these back whole, so they must not start from zero.
+    takeWorkingCopies(record);
+    ramDhcpsCfgParam = record.dhcpsCfgParam;
+    ramServerpCfgParam = record.serverpCfgParam;
+    return true;
+}
+
 void board_handleSignals() {
     for (int dial = SIG_DIAL_BASE; dial <= lastDialSignal; ++dial) {
         if (takeSignal(dial)) pppd_start_dial(dial);

@@ -1,5 +1,5 @@
 // Working copies of sub-records, which the pages edit before they copy them back into the record.
-// They belong to one process, and are all zero in a webs that has not run the bring-up.
+// They belong to the process that serves the pages, and are all zero in every other role of webs.
 #pragma once
 
 #include "config/record.h"

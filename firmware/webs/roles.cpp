@@ -72,7 +72,7 @@ int playRole(std::span<const std::string_view> commandLine) {
         ipupdown(commandLine);
         return EXIT_SUCCESS;
     }
-    if (commandLine.size() < 2) return serve();
+    if (commandLine.size() < 2) return adoptRecord() ? serve() : EXIT_FAILURE;
     for (const Role& role : roles) {
         if (role.word == commandLine[1]) return role.play();
     }

@@ -3,6 +3,7 @@
 import re
 
 from flash_image import items_of, stored_image, values_of
+from virtual_router import wait_for
 
 LAN_ADDRESS_IN_RECORD = 308
 DHCP_SERVER_ENABLED = 1764
@@ -37,3 +38,13 @@ def test_the_pages_stay_in_reach_on_another_lan_without_dhcp_and_after_the_reset
     assert values_of(items_of(stored_image(board)), 302)[1] == bytes([192, 168, 0, 1])
     assert board.get("/").status == 200
     assert board.pc1.lease() == "192.168.0.100"
+
+
+def test_a_web_server_started_without_the_bring_up_saves_what_is_posted(board):
+    pid = board.router.pid("webs")
+    board.router.run(f"kill {pid}; while kill -0 {pid} 2>/dev/null; do usleep 10000; done")
+    board.router.start(["webs"])
+    wait_for(lambda: ":0050 00000000:0000 0A" in board.router.run("cat /proc/net/tcp").text)
+
+    assert "Settings Saved" in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 77}).text
+    assert values_of(items_of(stored_image(board)), 2902)[0] == bytes([192, 168, 0, 77])

@@ -94,6 +94,20 @@ TEST_F(Boot, ABadMacRowIsReportedAfterACompleteBoot) {
                   {"addAclRule(0, eth1, 1, drop mac 04", "+ /bin/udhcpd", "addProtoStackActions"});
 }
 
+TEST_F(Boot, WithoutItOnlyABlankRecordIsLoaded) {
+    record.wlanCfgParam[0].ssid = "stored";
+    ASSERT_EQ(cfgmgr_task(), 0U);
+    record.wlanCfgParam[0].ssid = "edited";
+    EXPECT_TRUE(adoptRecord());
+    EXPECT_EQ(record.wlanCfgParam[0].ssid, "edited");
+
+    record = {};
+    ramDhcpsCfgParam = {};
+    EXPECT_TRUE(adoptRecord());
+    EXPECT_EQ(record.wlanCfgParam[0].ssid, "stored");
+    EXPECT_TRUE(sameBytes(ramDhcpsCfgParam, record.dhcpsCfgParam));
+}
+
 TEST_F(Boot, SignalsWaitForTheMainLoop) {
     boot();
     take();
