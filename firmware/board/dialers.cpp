@@ -131,4 +131,8 @@ void udhcpc_start() {
     do_exec({"/bin/udhcpc"});
 }
 
+void udhcpc_renew() {
+    if (send_signal(udhcpcPidFile, SIGUSR1) != 0) udhcpc_start();
+}
+
 }  // namespace qm7

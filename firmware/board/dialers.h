@@ -24,5 +24,7 @@ void pppd_stop(unsigned session);
 void AddDemandRoute(unsigned identity, bool allTraffic);
 
 void udhcpc_start();
+// Has the DHCP client renew its lease, or starts one when there is none.
+void udhcpc_renew();
 
 }  // namespace qm7

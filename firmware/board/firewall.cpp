@@ -198,6 +198,7 @@ int macfilter_addRules(const char* routine) {
 }
 
 int acl_tableDriverAccess() {
+    const Fd lock = lockFirewall();
     if (inHardware() && !inEachSession(flushRules)) return 1;
 
     // The first rule that matches decides, so the MAC filter goes in before all others.

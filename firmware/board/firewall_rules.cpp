@@ -1,5 +1,6 @@
 #include "board/firewall_rules.h"
 
+#include "base/file.h"
 #include "rtl8651/command.h"
 
 namespace qm7 {
@@ -33,6 +34,10 @@ aclRuleRecord ruleFor(const AclCfgParam& row, RuleKind kind, RuleAction action) 
 }
 
 }  // namespace
+
+Fd lockFirewall() {
+    return lockFile("/var/run/firewall.lock");
+}
 
 const char* firewallInterface(const AclCfgParam& row) {
     const bool onLan =

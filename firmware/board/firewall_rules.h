@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/fd.h"
 #include "config/record.h"
 #include "rtl8651/rules.h"
 
@@ -11,6 +12,10 @@ namespace qm7 {
 
 // The direction of every rule that the firmware installs.
 inline constexpr int8_t aclIngress = 1;
+
+// The pages, the link hooks and the scheduler all change the rule lists, in which order decides.
+// Each holds this while it does.
+[[nodiscard]] Fd lockFirewall();
 
 const char* firewallInterface(const AclCfgParam& row);
 

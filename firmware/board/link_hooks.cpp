@@ -78,6 +78,12 @@ std::optional<PppLink> readLink(Words words) {
     return link;
 }
 
+// Each event is a process of its own, and takes seconds. One that overtook another would leave the
+// switch half up, or have its table work on the other's PPPoE session.
+Fd waitForEarlierEvents() {
+    return lockFile("/var/run/link.lock");
+}
+
 void reportMalformed(const char* event) {
     std::printf("[Kestrin: board] malformed %s event ignored\n", event);
 }
@@ -188,6 +194,7 @@ Ipv4 leasedAddress(const char* variable, const char* label) {
 
 void ipupdown(Words words) {
     std::puts("entering ipupdown ...");
+    const Fd turn = waitForEarlierEvents();
     if (contains(words[Program], "ip-up")) {
         ipUp(words);
     } else {
@@ -196,6 +203,7 @@ void ipupdown(Words words) {
 }
 
 void dhcpcIPBound() {
+    const Fd turn = waitForEarlierEvents();
     board_ipDownEventTableDriverAccess();
 
     std::vector<Ipv4> servers = addressesIn(std::getenv("dns"));
@@ -217,6 +225,7 @@ void dhcpcIPBound() {
 
 void dhcpcDeconfig() {
     std::puts("dhcpc client deconfig");
+    const Fd turn = waitForEarlierEvents();
     board_ipDownEventTableDriverAccess();
     setInterfaceIp(wanInterface, {}, {});
 }

@@ -1,5 +1,5 @@
 // What pppd and the DHCP client run webs for: each hook stores what the link reports in the record
-// and runs the link-up or link-down table.
+// and runs the link-up or link-down table. Hooks that are started together run one at a time.
 #pragma once
 
 #include <span>

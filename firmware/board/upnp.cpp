@@ -53,6 +53,8 @@ int upnp_start() {
         rtl8651_multicastDelFilter(ssdpGroup, 1);
         return 1;
     }
+    // The boot, a page and a link-up may get here together, and would each leave a daemon running.
+    const Fd lock = lockFile("/var/run/linuxigd.lock");
     upnp_stop();
     writeDeviceDescription();
     setLanRoute(RouteAction::Add, multicastNetwork, multicastMask);

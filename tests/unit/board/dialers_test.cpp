@@ -117,6 +117,16 @@ TEST_F(Dialers, ADialReplacesTheRunningDialer) {
     }
 }
 
+TEST_F(Dialers, ARenewalAsksTheRunningDhcpClientOrStartsOne) {
+    udhcpc_renew();
+    EXPECT_THAT(take(), ElementsAre("+ /bin/udhcpc &"));
+
+    const Daemon client("/var/run/udhcpc.pid");
+    udhcpc_renew();
+    EXPECT_THAT(client.signals(), ElementsAre(SIGUSR1));
+    EXPECT_THAT(take(), IsEmpty());
+}
+
 TEST_F(Dialers, HangingUpByHand) {
     const Daemon pppd(pppdPidFile(1));
     pppoeRow(1).sessionId = 9;

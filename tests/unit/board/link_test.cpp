@@ -2,6 +2,7 @@
 #include "board/link_hooks.h"
 
 #include "base/pid_file.h"
+#include "board/firewall.h"
 #include "board/link_events.h"
 #include "board/wan_setup.h"
 #include "board_fixture.h"
@@ -460,6 +461,40 @@ TEST_F(Link, L2tpOverALease) {
         setPppoeSessionHangUp(0, 0, 0)
         + /bin/udhcpc &)"));
     EXPECT_EQ(record.l2tpCfgParam.dialState, DIALSTATE_WAIT_DHCP);
+}
+
+// Whether `second`, started in another process in the middle of `first`, waits for it to end.
+bool waitsItsTurn(const std::function<void()>& first, const std::function<void()>& second) {
+    constexpr char started[] = "/var/second-started";
+    removeFile(started);
+    std::optional<Forked> other;
+    bool waited = false;
+    fake::theSwitch.onCommand = [&](const fake::SwitchCall&) {
+        if (other) return 0;
+        other.emplace([&] {
+            closefrom(STDERR_FILENO + 1);  // As a program of its own, it shares no lock.
+            fake::theSwitch.onCommand = [&](auto&) { return !appendToFile(started, "yes"); };
+            second();
+            return 0;
+        });
+        waited = eventually([&] {
+                     return fileExists(started) ||
+                            contains(contentOf("/proc/locks"),
+                                     format("-> FLOCK  ADVISORY  WRITE %d ", other->pid()));
+                 }) &&
+                 !fileExists(started);
+        return 0;
+    };
+    first();
+    fake::theSwitch.onCommand = nullptr;
+    return other->wait() == 0 && waited && fileExists(started);
+}
+
+TEST_F(Link, EventsAndFirewallRebuildsTakeTurns) {
+    const auto linkUp = [] { ipupdown(pppdWords("/etc/ppp/ip-up", "10.0.0.2")); };
+    EXPECT_TRUE(waitsItsTurn(linkUp, [] { ipupdown(pppdWords("/etc/ppp/ip-down", "")); }));
+    EXPECT_TRUE(waitsItsTurn(dhcpcIPBound, dhcpcDeconfig));
+    EXPECT_TRUE(waitsItsTurn(acl_tableDriverAccess, acl_tableDriverAccess));
 }
 
 TEST_F(Link, AMalformedEventChangesNothing) {
