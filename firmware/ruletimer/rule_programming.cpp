@@ -23,23 +23,24 @@ bool changeRules(const AclCfgParam& row, bool windowOpen, decltype(rtl8651a_addA
 
 bool modify_acl_rule(const AclCfgParam& row) {
     sleepFor(settleTime);
+    const Fd lock = lockFirewall();
     return changeRules(row, true, rtl8651a_delAclRuleExt) &&
            changeRules(row, false, rtl8651a_addAclRuleExt);
 }
 
-bool closesInPlace(const RomeCfgParam& record, size_t row) {
-    const std::span<const AclCfgParam> rows = record.aclCfgParam[session];
-    const auto inTheWay = rows[row].allow == ACL_DENY ? rows.first(row) : rows.subspan(row + 1);
+bool closesInPlace(const RomeCfgParam& record, const AclCfgParam& row) {
+    const std::string_view interface = firewallInterface(row);
     return record.natCfgParam.hwaccel == 1 &&
-           std::ranges::none_of(inTheWay, [&](const auto& other) {
-               return other.enable &&
-                      std::string_view(firewallInterface(other)) == firewallInterface(rows[row]);
+           std::ranges::none_of(record.aclCfgParam[session], [&](const AclCfgParam& other) {
+               return &other != &row && other.enable && firewallInterface(other) == interface;
            });
 }
 
 int modify_vs(const ServerpCfgParam& row, Ipv4 wan, bool add) {
     if (!row.enable) return -1;
-    return add ? addVirtualServer(session, wan, row) : removeVirtualServer(session, wan, row);
+    if (!add) return removeVirtualServer(session, wan, row);
+    // Before the first link there is no address to map; its link-up installs what is open by then.
+    return wan.isZero() ? -1 : addVirtualServer(session, wan, row);
 }
 
 void dump_acl_rule(const aclRuleRecord& rule) {

@@ -1,6 +1,7 @@
 #include "ruletimer/scheduler.h"
 
 #include "base/process.h"
+#include "board/wan.h"
 #include "config/local_time.h"
 #include "platform/clock.h"
 #include "ruletimer/rule_programming.h"
@@ -36,19 +37,26 @@ std::bitset<N> rowsInForce(const std::array<Row, N>& rows) {
     return states;
 }
 
+time_t localMinute() {
+    return (wallClock() + zoneOffset()) / 60;
+}
+
 }  // namespace
 
 Scheduler::Scheduler() : last_round_time(wallClock()) {}
 
 void Scheduler::start_signal() {
+    sched_wan_ip = lastWanAddress(0);
+    if (hasMissedAChange()) reset_signal();
+    statesMinute_ = localMinute();
     acl_rule_state = rowsInForce(firewallRows());
     vs_rule_state = rowsInForce(virtualServers());
-    sched_wan_ip = pRomeCfgParam->ifCfgParam[wanRow].ipAddr;
     sched_armed = true;
 }
 
 void Scheduler::reset_signal() {
     if (!sched_armed) return;
+    statesMinute_ = localMinute();
     acl_rule_state.reset();
     reset_all_rule();
     reset_all_vs();
@@ -71,7 +79,14 @@ void Scheduler::wake() {
     last_round_time = now;
 }
 
+// webs also arms for reasons of its own, such as a new time zone, and programs no rule then.
+bool Scheduler::hasMissedAChange() const {
+    return localMinute() != statesMinute_ && (acl_rule_state != rowsInForce(firewallRows()) ||
+                                              vs_rule_state != rowsInForce(virtualServers()));
+}
+
 void Scheduler::check_rule() {
+    statesMinute_ = localMinute();
     checkFirewallRows();
     checkVirtualServers();
     sleepFor(1s);
@@ -84,8 +99,7 @@ void Scheduler::checkFirewallRows() {
         if (!isScheduled(row)) {
             acl_rule_state[i] = open;
         } else if (acl_rule_state[i]) {
-            if (!open && !(closesInPlace(*pRomeCfgParam, i) && modify_acl_rule(row)))
-                reset_all_rule();
+            if (!open) closeRule(row);
             acl_rule_state[i] = open;
         } else if (open) {
             // A rebuild serves every row, so the rest need no look.
@@ -95,6 +109,10 @@ void Scheduler::checkFirewallRows() {
             checked = false;
         }
     }
+}
+
+void Scheduler::closeRule(const AclCfgParam& row) {
+    if (!closesInPlace(*pRomeCfgParam, row) || !modify_acl_rule(row)) reset_all_rule();
 }
 
 void Scheduler::checkVirtualServers() {

@@ -13,7 +13,8 @@ class Scheduler {
 public:
     Scheduler();
 
-    // Takes every row whose window is open now as programmed: webs has just done that.
+    // Takes every row whose window is open now as programmed: webs has just done that. A window
+    // that has opened or closed since the last pass is programmed first.
     void start_signal();
     // Programs everything again, after the clock was set by hand.
     void reset_signal();
@@ -25,8 +26,10 @@ public:
     void wake();
 
 private:
+    bool hasMissedAChange() const;
     void check_rule();
     void checkFirewallRows();
+    void closeRule(const AclCfgParam& row);
     void checkVirtualServers();
     void reset_all_rule();
     void reset_all_vs();
@@ -37,8 +40,9 @@ private:
     std::bitset<std::tuple_size_v<decltype(RomeCfgParam::aclCfgParam)::value_type>> acl_rule_state;
     std::bitset<std::tuple_size_v<decltype(RomeCfgParam::serverpCfgParam)::value_type>>
         vs_rule_state;
-    bool checked =
-        false;  // The firewall was rebuilt for an open window, and must be once it closes.
+    time_t statesMinute_ = 0;  // The local minute for which they hold.
+    // The firewall was rebuilt for an open window, and must be once it closes.
+    bool checked = false;
     time_t last_round_time;
 };
 

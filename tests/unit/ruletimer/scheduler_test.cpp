@@ -172,6 +172,48 @@ TEST_F(Schedules, AResetProgramsWhatIsOpenNowAndAGatewayFollowsItsWindow) {
     EXPECT_THAT(live.ports, testing::IsEmpty());
 }
 
+TEST_F(Schedules, AClosingWindowLeavesAnEqualRuleOfAnotherRowAlone) {
+    auto& rows = record.aclCfgParam[0];
+    rows[1] = denyFrom(0, 5);
+    rows[2] = denyFrom(0, 100);
+    // Its rebuilds take row 1's rule away before the scheduler gets to that row.
+    denyFrom(3, 8).src_iface = 1;
+    applyAsWebsDoes();
+    scheduler.start_signal();
+    passMinutes(12);
+    EXPECT_EQ(live.rules, fresh().rules);
+}
+
+TEST_F(Schedules, ArmingCatchesUpWithANewZoneAndWithAPassThatIsDue) {
+    denyFrom(60, 120);
+    ServerpCfgParam& ftp = record.serverpCfgParam[0][0];
+    ftp.ip = {192, 168, 0, 7};
+    ftp.enable = ftp.apptime = 1;
+    ftp.end_day = 6;
+    ftp.end_time = 59;
+    applyAsWebsDoes();
+    scheduler.start_signal();
+
+    record.timeCfgParam.timeZone = "+01:00";
+    scheduler.start_signal();
+    EXPECT_THAT(live.rules["eth1"], testing::SizeIs(1));
+    EXPECT_THAT(live.ports, testing::IsEmpty());
+
+    passMinutes(60);
+    fake::clock.start += 60;
+    scheduler.start_signal();
+    EXPECT_THAT(live.rules["eth1"], testing::IsEmpty());
+}
+
+TEST_F(Schedules, NoServerIsMappedBeforeThereHasBeenAWanAddress) {
+    record.ifCfgParam[wanRow].ipAddr = {};
+    record.serverpCfgParam[0][0].ip = {192, 168, 0, 7};
+    record.serverpCfgParam[0][0].enable = 1;
+    scheduler.start_signal();
+    scheduler.reset_signal();
+    EXPECT_THAT(live.ports, testing::IsEmpty());
+}
+
 TEST(RuleDump, PrintsPortRangesLowerEndFirst) {
     aclRuleRecord rule{};
     rule.set(RuleKind::Tcp, RuleAction::Drop);

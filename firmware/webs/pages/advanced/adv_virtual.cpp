@@ -97,19 +97,12 @@ void updateGateways(const RuleEdit<Server>& edit) {
     vs_to_alg(withoutHost, false);
 }
 
-// The switch keeps its mappings while the WAN is down, and the next link-up only adds the record's.
-void withdrawWhileDown() {
-    for (const Server& old : ramServerpCfgParam[0]) {
-        if (old.enable) removeVirtualServer(0, Ipv4{}, old);
-    }
-}
-
 bool installServers() {
     auto& stored = pRomeCfgParam->serverpCfgParam;
     ramServerpCfgParam = stored;
     servers.copyTo(stored[0]);
     if (wanAddress(0).isZero()) {
-        withdrawWhileDown();
+        serverp_tableDriverAccess(0);  // Only removes: the next link-up adds the record's rows.
         return true;
     }
 
