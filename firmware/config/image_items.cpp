@@ -22,7 +22,8 @@ constexpr Form formOf<Text<N>> = Form::Text;
 
 template <typename Field, typename Entry>
 constexpr Node node(uint16_t type, size_t offset, std::span<const Node> children = {}) {
-    constexpr uint8_t count = sizeof(Field) / sizeof(Entry);
+    constexpr size_t fieldSize = sizeof(Field);
+    constexpr uint8_t count = fieldSize / sizeof(Entry);
     return {.type = type,
             .offset = static_cast<uint16_t>(offset),
             .size = sizeof(Entry),

@@ -29,6 +29,13 @@ struct Node {
     std::optional<uint16_t> counterOffset;       // A byte of the holder: the rows in use.
     std::span<const Node> children;
 
+    template <typename Change>
+    constexpr Node changed(Change change) const {
+        Node copy = *this;
+        change(copy);
+        return copy;
+    }
+
     constexpr Node as(Form other) const {
         return changed([=](Node& node) { node.form = other; });
     }
@@ -43,13 +50,6 @@ struct Node {
             node.firstRow = first;
             node.rowCount = rows;
         });
-    }
-
-    template <typename Change>
-    constexpr Node changed(Change change) const {
-        Node copy = *this;
-        change(copy);
-        return copy;
     }
 };
 

@@ -67,6 +67,10 @@ void acm_main(Cards& cards) {
     }
 }
 
+void show_modem(const Cards& cards) {
+    std::ranges::for_each(cards, dump_message);
+}
+
 }  // namespace
 
 Cards get_cardinfo_from_driver() {
@@ -96,9 +100,10 @@ void get_card_type_from_database(Cards& cards) {
     }
 }
 
-const Card* chooseCard(const Cards& cards) {
+std::optional<size_t> get_card_index_of_phone(const Cards& cards) {
     const auto best = std::ranges::max_element(cards, {}, &Card::type);
-    return best == cards.end() || best->type == CardType::None ? nullptr : &*best;
+    if (best == cards.end() || best->type == CardType::None) return std::nullopt;
+    return best - cards.begin();
 }
 
 void write_to_cardinfo(const Cards& cards) {
@@ -109,7 +114,7 @@ void write_to_cardinfo(const Cards& cards) {
                        "\nPID  = ", card.product, "\nVID  = ", card.vendor, "\n");
     }
     publishFile(cardListFile, list);
-    std::ranges::for_each(cards, dump_message);
+    show_modem(cards);
 }
 
 void dump_message(const Card& card) {

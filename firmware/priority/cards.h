@@ -26,8 +26,8 @@ using Cards = std::vector<Card>;
 Cards get_cardinfo_from_driver();
 // Names and classifies those that the database knows.
 void get_card_type_from_database(Cards& cards);
-// The card to dial; null when none is known.
-const Card* chooseCard(const Cards& cards);
+// The row of the card to dial: the first of the highest type. Nothing when none is known.
+std::optional<size_t> get_card_index_of_phone(const Cards& cards);
 
 // Writes the card list and prints every row.
 void write_to_cardinfo(const Cards& cards);

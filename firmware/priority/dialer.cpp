@@ -17,6 +17,10 @@ constexpr auto beforeDial = 10s;
 constexpr auto afterDial = 15s;
 constexpr auto afterHangUp = 15s;
 
+std::optional<pid_t> get_ppp_pid() {
+    return readPidFile(pppPidFile);
+}
+
 bool ppp_dial_from_UI() {
     return readConnectState() != 0;
 }
@@ -50,7 +54,7 @@ void Dialer::ppp_redial(const Card& card) {
 }
 
 void Dialer::ppp_hangup(const Card& card) {
-    if (const auto pid = readPidFile(pppPidFile)) {
+    if (const auto pid = get_ppp_pid()) {
         run({"kill", std::to_string(*pid)});
         run({"kill", "-9", std::to_string(*pid)});
     }

@@ -24,10 +24,11 @@ constexpr char pingScript[] = "/var/ppp/ping.sh";
 constexpr mode_t pingScriptMode = 0711;
 constexpr int resultReads = 10;
 
-std::array<std::string, 4> pingTargets() {
+// The targets of the check, in the order in which they are tried.
+std::array<std::string, 4> get_dns_ip() {
     const std::string link = readFile("/var/tmp/ip.txt").value_or("");
     const auto words = splitWords(link);
-    const std::string peer(words.size() > 0 ? words[0] : fallbackPeer);
+    const std::string peer(words.empty() ? fallbackPeer : words[0]);
     const std::string dns(words.size() > 1 ? words[1] : fallbackDns);
     return {carrierRealm().value_or(dns), peer, referenceHost, referenceAddress};
 }
@@ -62,7 +63,8 @@ bool answers(const std::string& target) {
     return get_ping_value() > 0;
 }
 
-void countFailure() {
+// Counts one failed check.
+void ppp_redial_count() {
     const auto count = readNumberFile(redialCountFile);
     publishFile(redialCountFile, std::to_string(count ? *count + 1LL : 0));
 }
@@ -71,7 +73,7 @@ void countFailure() {
 
 bool ppp_alive(CardType type, Led& led, SignalMeter& meter) {
     removeFile(pingResultFile);
-    for (const std::string& target : pingTargets()) {
+    for (const std::string& target : get_dns_ip()) {
         if (!answers(target)) continue;
         led.linkAnswered(type, target == referenceHost);
         clearRedialCount();
@@ -80,7 +82,7 @@ bool ppp_alive(CardType type, Led& led, SignalMeter& meter) {
     }
     led.linkFailed(type);
     signal_write_to_file(0);
-    countFailure();
+    ppp_redial_count();
     return false;
 }
 

@@ -55,14 +55,14 @@ std::optional<std::string> readLine(int port, const Deadline& deadline) {
     char buffer[lineLimit];
     const ssize_t count = readSome(port, buffer);
     if (count <= 0) return std::nullopt;
-    const std::string line(buffer, count);
+    std::string line(buffer, count);
     if (count > 1) std::printf("[Modem]  return=%s, ret=%zd\n", line.c_str(), count);
     return line;
 }
 
 // The "OK" or "ERROR" line that ends a profile without the carrier; nothing when the query is over.
 std::optional<std::string> readProfile(int port, const Deadline& deadline) {
-    while (const auto line = readLine(port, deadline)) {
+    while (auto line = readLine(port, deadline)) {
         if (contains(*line, carrierName)) {
             std::printf("[Modem] Get Modem NAI success %s\n", line->c_str());
             if (replaceFile(carrierFile, *line)) break;

@@ -78,14 +78,14 @@ std::optional<Card> Supervisor::detectCard() {
     }
     listed_ = cards;
 
-    const Card* card = chooseCard(cards);
-    if (!card) {
+    const auto chosen = get_card_index_of_phone(cards);
+    if (!chosen) {
         removeFile(dialledCardFile);
         signal_write_to_file(0);
         return std::nullopt;
     }
-    led_.flash_led(card->type);
-    return *card;
+    led_.flash_led(cards[*chosen].type);
+    return cards[*chosen];
 }
 
 void Supervisor::dialInFull(const Card& card) {

@@ -40,7 +40,7 @@ public:
             ->capture_default_str();
     }
 
-    CLI::App& add(const char* name, const char* help, Action action) {
+    CLI::App& add(const char* name, const char* help, const Action& action) {
         CLI::App* command = app_.add_subcommand(name, help)->fallthrough();
         command->callback([this, action] { chosen_ = action; });
         return *command;
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
         addUsb(commands);
         for (const RouterTool& tool : routerTools) addRouterTool(commands, tool);
         return commands.run(argc, argv);
-    } catch (const std::filesystem::filesystem_error& error) {
+    } catch (const std::exception& error) {
         fail(error.what());
     }
 }

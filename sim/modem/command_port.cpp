@@ -14,7 +14,7 @@ std::string answerLine(std::string_view text) {
 }
 
 std::string answerTo(std::string_view command, const Modem& modem) {
-    const std::string ok = answerLine("OK");
+    std::string ok = answerLine("OK");
     if (command.starts_with("ATD")) {
         return answerLine(modem.manner == Manner::NoCarrier ? "NO CARRIER" : "CONNECT");
     }

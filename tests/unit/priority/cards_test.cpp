@@ -37,8 +37,8 @@ TEST(Cards, ChoosesTheFirstDeviceOfTheHighestType) {
     for (const auto& row : cases) {
         plug(row.serialPorts, row.devices);
         const Cards cards = detect();
-        const Card* card = chooseCard(cards);
-        EXPECT_EQ(card ? concat(card->name, " ", card->port()) : "none", row.choice);
+        const auto at = get_card_index_of_phone(cards);
+        EXPECT_EQ(at ? concat(cards[*at].name, " ", cards[*at].port()) : "none", row.choice);
     }
 }
 
