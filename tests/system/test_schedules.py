@@ -57,7 +57,8 @@ def install(board, offset, rows):
 
 
 def programmed(board, table):
-    return [row for row in board.switch_tables().splitlines() if row.startswith(table + ":")]
+    tables = board.router.run(["between-rebuilds", "qm7switch", "tables"]).text
+    return [row for row in tables.splitlines() if row.startswith(table + ":")]
 
 
 def each_change(board, table):
