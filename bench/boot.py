@@ -29,19 +29,12 @@ SCRIPTS = {
 }
 
 
-def seconds_for(board, script):
-    """Timed inside the router, so that entering it does not count."""
-    stamp = "cut -d' ' -f1 /proc/uptime"
-    start, end = board.router.run(f"{stamp}; {script}\n{stamp}").text.split()
-    return float(end) - float(start)
-
-
 def one_round(board):
     board.power_on(speed=1, daemons=False, arguments=("--modem", "none"))
     try:
-        boot = seconds_for(board, SCRIPTS["boot"])
+        boot = board.router.seconds_for(SCRIPTS["boot"])
         board.router.run(["ppp-link", "up", 0, "203.0.113.10", "203.0.113.1"])
-        link_up = seconds_for(board, SCRIPTS["link-up"])
+        link_up = board.router.seconds_for(SCRIPTS["link-up"])
         assert "3g ip-up success!" in board.router.read("/var/3gup.txt")
         return boot, link_up
     finally:

@@ -214,6 +214,12 @@ class Router(Machine):
         result = self.run(f"read p </var/run/{name}.pid; kill -0 $p && echo $p", check=False)
         return int(result.text) if result.status == 0 else None
 
+    def seconds_for(self, script):
+        """For benchmarks. Timed inside the router, so that entering it does not count."""
+        stamp = "cut -d' ' -f1 /proc/uptime"
+        start, end = self.run(f"{stamp}; {script}\n{stamp}").text.split()
+        return float(end) - float(start)
+
     def segment(self, key):
         return self.run(["segment", key]).stdout
 
