@@ -3,7 +3,8 @@
 PRESET ?= host
 BUILD := $(if $(filter host,$(PRESET)),build,build/$(PRESET))
 
-.PHONY: all setup run test unit-test system-test device device-test bench tidy format check-format clean
+.PHONY: all setup run test unit-test system-test device device-test bench tidy
+.PHONY: fuzz endurance format check-format clean
 .NOTPARALLEL:
 
 all: $(BUILD)/build.ninja
@@ -47,6 +48,16 @@ bench: setup all
 tidy: all
 	scripts/setup clang-tidy
 	scripts/tidy
+
+# `make fuzz FUZZ_SECONDS=60 FUZZ_TARGETS="web_forms bv_conf"` runs less than all for ten minutes.
+FUZZ_SECONDS ?= 600
+fuzz: setup
+	scripts/setup clang-14 libclang-rt-14-dev llvm-14
+	$(MAKE) PRESET=fuzz all
+	tests/fuzz/run build/fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+endurance: setup all
+	QM7_BUILD=$(BUILD) /usr/bin/python3 -m pytest -n $$(nproc) tests/endurance
 
 format:
 	scripts/format

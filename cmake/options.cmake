@@ -24,6 +24,10 @@ if(QM7_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(QM7_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     # Relative paths let two checkouts share their objects.

@@ -50,10 +50,15 @@ std::optional<size_t> find_cfgaddr(uint16_t type) {
     return std::nullopt;
 }
 
+// `bytes` are whole words. XOR treats every byte alike, so only the sum needs its bytes in order.
 uint32_t xorOfWords(Bytes bytes) {
-    std::array<uint8_t, 4> sum{};
-    for (size_t i = 0; i < bytes.size(); ++i) sum[i % 4] ^= bytes[i];
-    return *readLayout<Be32>(sum);
+    uint32_t sum = 0;
+    for (const uint8_t *at = bytes.data(), *end = at + bytes.size(); at != end; at += sizeof sum) {
+        uint32_t word;
+        std::memcpy(&word, at, sizeof word);
+        sum ^= word;
+    }
+    return *readLayout<Be32>(bytesOf(sum));
 }
 
 Bytes entryOf(const Node& node, Bytes holder, size_t index) {

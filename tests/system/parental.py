@@ -6,7 +6,7 @@ from pathlib import Path
 
 from virtual_router import INTERNET_ADDRESS, wait_for
 
-SAMPLE = Path(__file__).parents[2] / "sim/bv.conf"
+SAMPLE = Path(__file__).resolve().parents[2] / "sim/bv.conf"
 AGENT = SAMPLE.with_name("hosts") / "security-agent"
 PARENTAL_SETTINGS = 10288  # Their place in the configuration record.
 INSTALLED = "/var/bvss_config/bv.conf"

@@ -14,7 +14,7 @@ import urllib.parse
 from dataclasses import dataclass
 from pathlib import Path
 
-BUILD = Path(os.environ.get("QM7_BUILD") or Path(__file__).parents[2] / "build").resolve()
+BUILD = Path(os.environ.get("QM7_BUILD") or Path(__file__).resolve().parents[2] / "build").resolve()
 
 # Real seconds. Only a failing test waits this long, so it is generous enough for a loaded machine.
 PATIENCE = 60
