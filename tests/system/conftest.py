@@ -18,8 +18,13 @@ BOARDS = pytest.StashKey[list]()
 CHROMIUM_FLAGS = (
     "--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking "
     "--disable-component-update --disable-sync --no-proxy-server --window-size=1280,900 "
-    "--remote-debugging-pipe"
+    "--remote-debugging-pipe --disable-renderer-backgrounding "
+    # The browser's own pages and spare processes cost several times what the router's pages do.
+    "--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,WebUIOmniboxFullPopup,InitialWebUI,"
+    "WebUIReloadButton,PreloadTopChromeWebUI,RenderDocument,BackForwardCache,"
+    "SpareRendererForSitePerProcess"
 ).split()
+BLANK_START_PAGE = {"session.restore_on_startup": 4, "session.startup_urls": ["about:blank"]}
 
 
 @pytest.fixture
@@ -81,6 +86,7 @@ def new_browser(new_board, tmp_path):
             launcher.write_text(f'#!/bin/sh\nexec {command} "$@"\n')
             launcher.chmod(0o755)
             options.binary_location = str(launcher)
+        options.add_experimental_option("prefs", BLANK_START_PAGE)
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
         drivers.append(webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options))
         drivers[-1].set_page_load_timeout(PATIENCE)

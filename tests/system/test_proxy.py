@@ -160,7 +160,8 @@ def test_a_reload_ends_connections_and_brings_new_settings(parental):
 
 def test_an_orderly_stop_leaves_nothing_behind(parental):
     board, router = parental.board, parental.board.router
-    router.run("killall wardproxy; while pidof wardproxy; do usleep 20000; done")
+    # bvdpd too: a query that ended late would enter the PC into the table again.
+    router.run("killall wardproxy bvdpd; while pidof wardproxy bvdpd; do usleep 20000; done")
     proxy = router.start(["/bin/bvss/wardproxy", INSTALLED])
     wait_for(lambda: router.pid("wardproxy"))
     pc1 = bytes.fromhex(board.pc1.mac.replace(":", ""))

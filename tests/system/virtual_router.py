@@ -29,7 +29,7 @@ SANITIZER_REPORT = re.compile(r"ERROR: \w+Sanitizer|: runtime error: ")
 
 def wait_for(condition, what=None, timeout=PATIENCE):
     """Returns the first true result of `condition()`. An OSError counts as "not yet"."""
-    deadline = time.monotonic() + timeout
+    deadline, pause = time.monotonic() + timeout, 0.02
     while True:
         try:
             if last := condition():
@@ -38,7 +38,9 @@ def wait_for(condition, what=None, timeout=PATIENCE):
             last = error
         if time.monotonic() > deadline:
             raise AssertionError(f"gave up waiting for {what or condition}; last: {last!r}")
-        time.sleep(0.02)
+        # Most conditions start a process: asking without rest would slow what they wait for.
+        time.sleep(pause)
+        pause = min(pause * 1.5, 0.2)
 
 
 @dataclass
