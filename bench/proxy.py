@@ -170,6 +170,7 @@ def main():
         board = Board(folder / "board")
         try:
             parental = Parental(board).power_on(speed=4)
+            board.forget_closed_connections()
             met = [weigh_child(parental)]
             for peer in PEERS:
                 start_peer(board, peer, folder)

@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests/system"))
 from virtual_router import LAN_ADDRESS, Board, wait_for
 
 WEBS_PORT, LIGHTTPD_PORT = 80, 8081
-ROUNDS, SECONDS = 9, 1
+ROUNDS, SECONDS = 5, 1
 MEMORY_REQUESTS = 100_000
 # What is fetched, and the least ratio of webs' rate to lighttpd's.
 CASES = {"bullet.gif": 1.0, "public.js": 1.0, "tools_admin.html": 0.8, "tools_time.html": 0.8}
@@ -85,6 +85,7 @@ def main():
         board = Board(folder / "board").power_on(speed=1)
         try:
             board.pc1.lease()
+            board.forget_closed_connections()
             lighttpd = start_lighttpd(board, folder)
             try:
                 wait_for(lambda: board.pc1.get(f"http://{LAN_ADDRESS}:{LIGHTTPD_PORT}/bullet.gif"))

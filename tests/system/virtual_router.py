@@ -303,6 +303,11 @@ class Board(WebClient):
         self.router.run(["reboot"], check=False)
         self.wait_for_boot(count + 1)
 
+    def forget_closed_connections(self):
+        """For benchmarks, which would otherwise use up the ports and then measure the search."""
+        for machine in (self.router, self.pc1, self.internet):
+            machine.run("echo 0 >/proc/sys/net/ipv4/tcp_max_tw_buckets")
+
     def set_clock(self, utc):
         """`utc` is "YYYY-MM-DD HH:MM[:SS]"."""
         self.sim("clock", utc)
