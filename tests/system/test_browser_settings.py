@@ -3,7 +3,7 @@
 import pytest
 
 from owner import Owner
-from virtual_router import wait_for
+from virtual_router import INTERNET_ADDRESS, wait_for
 
 pytestmark = pytest.mark.board(speed=50)
 
@@ -232,6 +232,8 @@ def test_the_status_page_shows_and_steers_the_link(owner):
         owner.open("do_connect.htm").carry_on(lambda: owner.press("Check now"))
         == "Connection Succeed."
     )
+    owner.open("tools_misc.html").fill(ip=INTERNET_ADDRESS)
+    assert f"from {INTERNET_ADDRESS}" in owner.carry_on(lambda: owner.press("Ping"))
 
 
 def test_the_log_turns_its_pages_and_clears(board, owner):

@@ -20,9 +20,9 @@ MINUTE_STEP = 5
 
 def dial_account():
     return (
-        entry("name", "wan.user", 31, "word")
-        + password_pair("pass", "pass_v", "wan.password", 31, "word")
-        + entry("servername", "wan.apn", 15, "word")
+        entry("name", "wan.user", 31)
+        + password_pair("pass", "pass_v", "wan.password", 31)
+        + entry("servername", "wan.apn", 15)
         + entry("dial", "wan.dial", 15, "dialNumber")
     )
 

@@ -28,7 +28,6 @@ const CHECKS = {
     even: value => value % 2 !== 0 && text("error.even"),
     notBelow: (value, _, other) => +value < +fieldValue(other) && text("error.order"),
     same: (value, _, other) => value !== fieldValue(other) && text("error.MATCH_RETYPE_PWD_ERROR"),
-    word: (value, input) => !isUntouched(input) && /[^ -~]/.test(value) && text("error.ascii"),
     dialNumber: value => /[^\dA-Za-z*#+,]/.test(value) && text("error.dial"),
     hostName: value => !/^[a-z\d][a-z\d.-]*$/i.test(value) && text("error.host_name"),
 
