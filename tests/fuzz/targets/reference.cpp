@@ -12,6 +12,7 @@
 #include "fuzz/router.h"
 #include "rtl8651/command_numbers.h"
 #include "support/fakes.h"
+#include "webs/pages/leases.h"
 #include "webs/reference/frame.h"
 #include "webs/reference/reference.h"
 #include "webs/reference/server/body.h"
@@ -129,9 +130,21 @@ void showPage(const std::vector<std::string_view>& calls, std::string_view query
     send("GET", concat("page.asp?", query), login());
 }
 
+// What the outside programs leave for the pages to read: the ping report, the DHCP server's leases
+// and the dynamic-DNS client's hosts.
+constexpr std::pair<char, const char*> outsideFiles[] = {
+    {'p', "/var/run/ping.txt"}, {'l', leaseFile}, {'h', "/var/run/no-ip2.conf"}};
+
+// ">pTEXT" puts TEXT into the ping report, with each tab for a line end.
+void leaveFile(std::string_view line) {
+    for (const auto& [key, path] : outsideFiles) {
+        if (line.starts_with(key)) publishFile(path, replaceAll(line.substr(1), "\t", "\n"));
+    }
+}
+
 // Each line is "FORM?PAIRS", posted to that form; "=CALL", a page function shown after the posts,
-// such as "=dmz(dmzIp)"; or "!QUERY", the query of that page. The router restarts when a form
-// says so, and comes up with whatever was saved.
+// such as "=dmz(dmzIp)"; "!QUERY", the query of that page; or ">" and a file of an outside program
+// (leaveFile). The router restarts when a form says so, and comes up with whatever was saved.
 void forms(std::string_view input) {
     startReference();
     auto lines = splitLines(input);
@@ -143,6 +156,8 @@ void forms(std::string_view input) {
             calls.push_back(line.substr(1));
         } else if (line.starts_with('!')) {
             query = line.substr(1);
+        } else if (line.starts_with('>')) {
+            leaveFile(line.substr(1));
         } else {
             const auto [name, pairs] = cutAt(line, '?');
             postForm(name, pairs);
