@@ -35,8 +35,8 @@ std::string base64(std::string_view text) {
 
 std::string requestStart(std::string_view method, std::string_view file, size_t account) {
     const WebAccount& login = cfg.account[account];
-    return concat(method, " /", file, " HTTP/1.0\r\nAuthorization: Basic ",
-                  base64(concat(login.name, ":", login.password)), "\r\n");
+    return concat(method, " /", file, " HTTP/1.0\r\n",
+                  basicAuthorization(login.name, login.password));
 }
 
 Reply readReply(std::string_view bytes, bool isToHeadRequest) {
@@ -110,10 +110,14 @@ void liveOnStoredConnectionType() {
     takeLinkUpAndDown();
 }
 
-Reply exchange(std::string_view request) {
+std::string basicAuthorization(std::string_view name, std::string_view password) {
+    return concat("Authorization: Basic ", base64(concat(name, ":", password)), "\r\n");
+}
+
+Reply exchange(std::string_view request, RequestHandler handler) {
     Link link;
     link.sendAndEnd(request);
-    serveConnection(std::move(link.router), handle_request);
+    serveConnection(std::move(link.router), handler ? handler : handle_request);
     board_handleSignals();
     return readReply(link.receive(), strnicmp(trim(request), "HEAD", 4) == 0);
 }

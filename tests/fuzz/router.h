@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "config/record.h"
+#include "webs/http/connection.h"
 
 namespace qm7::fuzz {
 
@@ -27,8 +28,12 @@ struct Reply {
     std::string body;
 };
 
-// Every reply must be well formed, and a page free of planted markup.
-Reply exchange(std::string_view request);
+// Every reply must be well formed, and a page free of planted markup. By default the live
+// management server answers.
+Reply exchange(std::string_view request, RequestHandler handler = nullptr);
+
+// The header line that logs in with this account.
+std::string basicAuthorization(std::string_view name, std::string_view password);
 
 // With the password that the account has now.
 Reply get(std::string_view file);

@@ -165,6 +165,9 @@ def test_status_items(web):
         "flashGetString(wanMac)": web.router.record(WAN + 36, 6).hex(":").upper(), "flashGetString(wanpppoe)": "   ",
         "getWanAddress(wanip)": "", "statusExtended()": "", "webcam(exist)": "0", "dmz(ms)": ""})
     assert "value=8 checked>Accerelated" in web.page("flashGetString(3g)")
+    rows = "".join(web.show(*(f"flashGetString({item})" for item in ("wanunnumbered", "pptpl2tp", "dhcpl2tp"))))
+    assert re.findall(r"value=(\d) +>(\w+)", rows) == [
+        ("3", "Wirespeed"), ("5", "Accerelated"), ("6", "Accelerated"), ("7", "Accerelated")]
     assert "Port 4</td><td bgColor=#ddeeff>Link is Up. 100Mbps, full- duplex" in web.page("getWanPortStatus()")
     assert "Port 0</td><td bgColor=#ddeeff>Link is down. No cable detected" in web.page("getLanPortStatus()")
 

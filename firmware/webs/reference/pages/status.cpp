@@ -25,7 +25,7 @@ constexpr TypeRow typeRows[] = {
     {"wanunnumbered", CONNTYPE_UNNUMBERED_PPPOE, "Unnumbered PPPoE", "Wirespeed"},
     {"pptpl2tp", CONNTYPE_PPTP, "PPTP", "Accerelated"},
     {"pptpl2tp", CONNTYPE_L2TP, "L2TP", "Accelerated"},
-    {"dhcpl2tp", CONNTYPE_DHCP_L2TP, "DHCP + L2TP", "Accelerated"},
+    {"dhcpl2tp", CONNTYPE_DHCP_L2TP, "DHCP + L2TP", "Accerelated"},
     {"3g", CONNTYPE_3G, "3G/GPRS", "Accerelated"},
 };
 

@@ -37,18 +37,6 @@ bool answeredIn(Turn turn, Request& request) {
     });
 }
 
-void dispatch(WebVar& wire) {
-    Request request(wire);
-    if (answeredIn(Turn::First, request)) return;
-
-    const NamedForm* form = formAt(wire.path);
-    if (readVariables(request, form && form->takesSpooledBody) &&
-        !answeredIn(Turn::Normal, request)) {
-        answeredIn(Turn::Last, request);
-    }
-    if (request.spooled) removeFile(spoolFile);
-}
-
 }  // namespace
 
 ServerSettings serverSettings;
@@ -94,6 +82,18 @@ bool formHandler(Request& request) {
         form->handler(request);
     }
     return true;
+}
+
+void dispatch(WebVar& wire) {
+    Request request(wire);
+    if (answeredIn(Turn::First, request)) return;
+
+    const NamedForm* form = formAt(wire.path);
+    if (readVariables(request, form && form->takesSpooledBody) &&
+        !answeredIn(Turn::Normal, request)) {
+        answeredIn(Turn::Last, request);
+    }
+    if (request.spooled) removeFile(spoolFile);
 }
 
 int runServer(void (*onSignal)()) {

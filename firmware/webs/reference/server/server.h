@@ -62,6 +62,9 @@ PageFunction* findPageFunction(std::string_view name);
 // Runs the form that is named behind formPrefix.
 UrlHandler formHandler;
 
+// Passes one request along the chain of handlers.
+void dispatch(WebVar& wire);
+
 // As httpd.
 int runServer(void (*onSignal)());
 
