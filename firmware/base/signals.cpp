@@ -27,11 +27,7 @@ void note(int signal) {
 }
 
 void openWakePipe() {
-    if (pipe(wakePipe) != 0) return;
-    for (int fd : wakePipe) {
-        setNonBlocking(fd);
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
+    if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
 }
 
 }  // namespace
@@ -60,13 +56,20 @@ int signalFd() {
     return wakePipe[0];
 }
 
-void forgetSignals() {
+void forgetSignals(std::initializer_list<int> kept) {
+    std::bitset<NSIG> keep;
+    for (int signal : kept) keep[signal] = true;
     for (int number = 1; number < NSIG; ++number) {
-        if (watched[number]) signal(number, SIG_DFL);
+        if (watched[number] && !keep[number]) signal(number, SIG_DFL);
         pending[number] = 0;
     }
-    watched.reset();
+    watched &= keep;
     for (int& fd : wakePipe) Fd(std::exchange(fd, -1)).reset();
+    // The handlers of the kept signals stay as they are, and only need a pipe to write to.
+    if (watched.any()) openWakePipe();
+    for (int signal : kept) {
+        if (!watched[signal]) watchSignals({signal});
+    }
 }
 
 }  // namespace qm7

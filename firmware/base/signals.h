@@ -34,6 +34,8 @@ void watchSignals(std::initializer_list<int> signals);
 int signalFd();
 
 // For a forked child: the watched signals get their default action back and nothing is pending.
-void forgetSignals();
+// The `kept` ones go on being watched, with a signalFd() of the child's own, so that the parent is
+// not woken by them.
+void forgetSignals(std::initializer_list<int> kept = {});
 
 }  // namespace qm7

@@ -41,8 +41,7 @@ pid_t daemon_fork() {
     if (pid > 0) ++daemon_cur_proc;
     if (pid == 0) {
         // Watched and not fatal, so that a child never ends halfway through a shared list.
-        forgetSignals();
-        watchSignals({SIG_PROXY_RELOAD, SIG_PROXY_STOP, SIGINT});
+        forgetSignals({SIG_PROXY_RELOAD, SIG_PROXY_STOP, SIGINT});
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return pid;

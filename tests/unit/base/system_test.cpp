@@ -62,6 +62,24 @@ TEST(Signals, WakeTheLoopUntilEveryOneIsTaken) {
     forgetSignals();
 }
 
+// What a forked child does, so that its signals never wake the parent.
+TEST(Signals, KeptOnesGoToAPipeOfTheirOwnAndTheRestGetTheirDefault) {
+    watchSignals({SIG_RULE_ARM, SIG_WCN_UPDATE});
+    const Fd parents(dup(signalFd()));
+    forgetSignals({SIG_RULE_ARM});
+    struct sigaction forgotten {};
+    sigaction(SIG_WCN_UPDATE, nullptr, &forgotten);
+    EXPECT_EQ(forgotten.sa_handler, SIG_DFL);
+
+    raise(SIG_RULE_ARM);
+    char wake;
+    EXPECT_LE(readSome(parents.get(), {&wake, 1}), 0);
+    EXPECT_TRUE(waitFor(signalFd(), POLLIN, 0ms));
+    EXPECT_TRUE(takeSignal(SIG_RULE_ARM));
+    forgetSignals();
+    EXPECT_EQ(signalFd(), -1);
+}
+
 TEST(Signals, NeverGoToAGroupOfProcesses) {
     EXPECT_EQ(send_signal(websPidFile, SIGKILL), -1);
     for (const char* content : {"", "0", "-1", "pid"}) {
