@@ -143,7 +143,7 @@ def test_images_decode_and_descriptions_parse(board, owner, site):
 
 
 def test_the_logon_script_posts_the_digest_of_the_password(browser, site):
-    (site / "logon").mkdir()
+    (site / "logon").mkdir(exist_ok=True)
     page = site / "logon/page.html"
     page.write_text(
         '<script src="../md5.js"></script><script src="../logon.js"></script>'
