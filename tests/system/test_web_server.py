@@ -178,7 +178,9 @@ def test_a_flood_of_idle_connections_is_bounded_and_does_not_lock_the_owner_out(
         for _ in range(200):
             stack.enter_context(board.connect())
         assert board.get("/tools_admin.html").status == 200
-        assert len(board.router.run(["ls", f"/proc/{pid}/fd"]).text.split()) < 150
+        # A glob reads only the names, where ls would stat a descriptor that closes meanwhile.
+        descriptors = board.router.run(f"set -- /proc/{pid}/fd/*; echo $#").text
+        assert 16 < int(descriptors) < 150
 
 
 @pytest.mark.board(arguments=("--modem", "none"))  # A link hook would be a second webs.
