@@ -2,6 +2,7 @@
 #include "base/encode.h"
 #include "base/file.h"
 #include "base/strings.h"
+#include "board/link_hooks.h"
 #include "platform/radio.h"
 #include "rtl8651/rtl8651.h"
 #include "webs/lang/messages.h"
@@ -13,7 +14,6 @@
 namespace qm7 {
 namespace {
 
-constexpr char dialledCardFile[] = "/var/tmp/cardinfo";
 constexpr size_t longestCardName = 63;
 
 enum Side : uint32_t { Lan, Wan };
