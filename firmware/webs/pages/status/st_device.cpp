@@ -93,12 +93,9 @@ const char* get_wan_conn_state() {
 const char* get_ppp_state_str(unsigned link) {
     constexpr const char* ppp_state_str[] = {"Disconnected", "Dial on Demand", "Connecting",
                                              "Connected",    "Disconnecting",  "Disconnected"};
-    const RomeCfgParam& record = *pRomeCfgParam;
-    const DialState states[] = {record.pppoeCfgParam[0].dialState,
-                                record.pppoeCfgParam[1].dialState, record.pptpCfgParam.dialState,
-                                record.l2tpCfgParam.dialState};
-    if (link >= std::size(states)) return "";
-    return states[link] < std::size(ppp_state_str) ? ppp_state_str[states[link]] : "UNKNOW";
+    const auto state = dialStateOfLink(link);
+    if (!state) return "";
+    return *state < std::size(ppp_state_str) ? ppp_state_str[*state] : "UNKNOW";
 }
 
 }  // namespace qm7
