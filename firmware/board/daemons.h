@@ -14,6 +14,9 @@ inline constexpr char upnpdPidFile[] = "/var/run/linuxigd.pid";
 inline constexpr char ddnsPidFile[] = "/var/run/ez-ipupdate.pid";
 inline constexpr char pptpPidFile[] = "/var/run/pptp.pid";
 inline constexpr char l2tpdPidFile[] = "/var/run/l2tpd.pid";
+inline constexpr char noIpPidFile[] = "/var/run/no-ip2.pid";
+// pppd's own, for the modem's link ppp0.
+inline constexpr char modemLinkPidFile[] = "/var/run/ppp0.pid";
 // A tunnel's pppd is unit 0.
 std::string pppdPidFile(unsigned unit);
 

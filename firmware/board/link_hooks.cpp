@@ -149,8 +149,7 @@ void ipUp(Words words) {
     if (!link) return reportMalformed("ip-up");
 
     runInBackground({"/bin/priority", "CSQ"});
-    publishFile("/var/tmp/ip.txt",
-                concat(words[Remote], "\n", words[Dns1], "\n", words[Last], "\n"));
+    publishFile(linkReportFile, concat(words[Remote], "\n", words[Dns1], "\n", words[Last], "\n"));
     if (store(*link)) board_ipUpEventTableDriverAccess();
 }
 
@@ -167,7 +166,7 @@ void ipDown(Words words) {
             pRomeCfgParam->l2tpCfgParam.dialState = DIALSTATE_DISCONNECTED;
             break;
         case CONNTYPE_3G:
-            run({"rm", "/var/tmp/cardinfo"});
+            run({"rm", dialledCardFile});
             run({"gpio", "1", "1", "10", "8"});
             break;
         default:

@@ -7,6 +7,12 @@
 
 namespace qm7 {
 
+// Written at each pppd link-up for priority's link check: the peer, the first DNS server and
+// pppd's last word, a line each.
+inline constexpr char linkReportFile[] = "/var/tmp/ip.txt";
+// The name of the card that priority dialled, for the status page. Gone when the 3G link goes down.
+inline constexpr char dialledCardFile[] = "/var/tmp/cardinfo";
+
 // pppd's hook, with its whole command line; the program name says which event it is. A malformed
 // event is ignored with a message.
 void ipupdown(std::span<const std::string_view> words);

@@ -138,7 +138,7 @@ int ppp_init() {
 }
 
 bool ppp_pap_secrets() {
-    return writeAccountSecrets("/var/ppp/pap-secrets");
+    return writeAccountSecrets(papSecretsFile);
 }
 
 bool ppp_chap_secrets() {

@@ -5,6 +5,9 @@
 
 namespace qm7 {
 
+// Also where priority finds the dial number and the 3G account.
+inline constexpr char papSecretsFile[] = "/var/ppp/pap-secrets";
+
 // The 3G account. ppp_init writes both files; it returns 0, or 1 on failure.
 int ppp_init();
 bool ppp_pap_secrets();

@@ -80,12 +80,18 @@ bool isBlank(const RomeCfgParam& record) {
     return isAllZero(record.vlanCfgParam) && isAllZero(record.mgmtCfgParam);
 }
 
-const char* getDialStateString(uint8_t link) {
+std::optional<DialState> dialStateOfLink(unsigned link) {
     const RomeCfgParam& record = *pRomeCfgParam;
     const DialState states[] = {record.pppoeCfgParam[0].dialState,
                                 record.pppoeCfgParam[1].dialState, record.pptpCfgParam.dialState,
                                 record.l2tpCfgParam.dialState};
-    return link < std::size(states) ? nameOf(states[link]) : "";
+    if (link >= std::size(states)) return std::nullopt;
+    return states[link];
+}
+
+const char* getDialStateString(uint8_t link) {
+    const auto state = dialStateOfLink(link);
+    return state ? nameOf(*state) : "";
 }
 
 std::string_view mgmtUserName() {

@@ -3,6 +3,7 @@
 // bytes are the configuration file that the owner downloads, so the layout is a format.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "base/bytes.h"
@@ -113,7 +114,9 @@ void detachRecord();
 // Whether the record has been neither loaded nor given its factory values since power-up.
 bool isBlank(const RomeCfgParam& record);
 
-// Links 0 and 1 are the PPPoE sessions, 2 is PPTP and 3 is L2TP; any other gives "".
+// Links 0 and 1 are the PPPoE sessions, 2 is PPTP and 3 is L2TP; any other has no state.
+std::optional<DialState> dialStateOfLink(unsigned link);
+// The state's name; "" for any other link.
 const char* getDialStateString(uint8_t link);
 
 // The administrator's account.

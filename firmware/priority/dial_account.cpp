@@ -5,6 +5,7 @@
 #include "base/encode.h"
 #include "base/file.h"
 #include "base/strings.h"
+#include "board/ppp_files.h"
 
 namespace qm7 {
 namespace {
@@ -30,7 +31,7 @@ void ppp_get_username(std::string_view line, DialAccount& account) {
 
 DialAccount readDialAccount() {
     DialAccount account;
-    const auto secrets = readFile("/var/ppp/pap-secrets");
+    const auto secrets = readFile(papSecretsFile);
     if (!secrets) return account;
 
     auto lines = splitLines(*secrets);

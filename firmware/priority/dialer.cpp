@@ -5,20 +5,19 @@
 #include "base/file.h"
 #include "base/pid_file.h"
 #include "base/process.h"
+#include "board/daemons.h"
 #include "platform/clock.h"
 #include "priority/dialer_files.h"
 
 namespace qm7 {
 namespace {
 
-constexpr char pppPidFile[] = "/var/run/ppp0.pid";
-
 constexpr auto beforeDial = 10s;
 constexpr auto afterDial = 15s;
 constexpr auto afterHangUp = 15s;
 
 std::optional<pid_t> get_ppp_pid() {
-    return readPidFile(pppPidFile);
+    return readPidFile(modemLinkPidFile);
 }
 
 bool ppp_dial_from_UI() {
@@ -59,7 +58,7 @@ void Dialer::ppp_hangup(const Card& card) {
         run({"kill", "-9", std::to_string(*pid)});
     }
     // A killed pppd removes neither, and its pid may soon be another program's.
-    removeFile(pppPidFile);
+    removeFile(modemLinkPidFile);
     removeFile(replaceAll(card.port(), "/dev/", "/var/lock/LCK.."));
     sleepFor(afterHangUp);
 }

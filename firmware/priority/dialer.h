@@ -3,14 +3,12 @@
 
 #include <optional>
 
+#include "board/link_hooks.h"
 #include "priority/cards.h"
 #include "priority/dial_account.h"
 #include "priority/signal_level.h"
 
 namespace qm7 {
-
-// The name that the status page shows.
-inline constexpr char dialledCardFile[] = "/var/tmp/cardinfo";
 
 // The owner's wish as /bin/autotool.sh has noted it: 1 connect, 0 disconnect.
 std::optional<int> readConnectState();

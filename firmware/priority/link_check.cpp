@@ -4,6 +4,7 @@
 
 #include "base/file.h"
 #include "base/process.h"
+#include "board/link_hooks.h"
 #include "platform/clock.h"
 #include "priority/modem_query.h"
 
@@ -26,7 +27,7 @@ constexpr int resultReads = 10;
 
 // The targets of the check, in the order in which they are tried.
 std::array<std::string, 4> get_dns_ip() {
-    const std::string link = readFile("/var/tmp/ip.txt").value_or("");
+    const std::string link = readFile(linkReportFile).value_or("");
     const auto words = splitWords(link);
     const std::string peer(words.empty() ? fallbackPeer : words[0]);
     const std::string dns(words.size() > 1 ? words[1] : fallbackDns);

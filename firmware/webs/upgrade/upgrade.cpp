@@ -10,6 +10,7 @@
 #include "base/pid_file.h"
 #include "base/shared_memory.h"
 #include "board/daemons.h"
+#include "board/system_log.h"
 #include "config/cfgmgr.h"
 #include "config/image.h"
 #include "flashdrv/flashdrv.h"
@@ -18,11 +19,10 @@
 namespace qm7 {
 namespace {
 
-constexpr char modemLinkPidFile[] = "/var/run/ppp0.pid";
 constexpr char watchdogPidFile[] = "/var/run/wdog.pid";
 constexpr const char* servicePidFiles[] = {
-    udhcpcPidFile,          udhcpdPidFile,        "/var/run/no-ip2.pid", dnrdPidFile,
-    "/var/run/syslogd.pid", "/var/run/klogd.pid", upnpdPidFile,
+    udhcpcPidFile,  udhcpdPidFile, noIpPidFile,  dnrdPidFile,
+    syslogdPidFile, klogdPidFile,  upnpdPidFile,
 };
 
 // The spool is in memory already: mapping it spares a second copy of the image.

@@ -2,6 +2,7 @@
 #include "base/encode.h"
 #include "base/file.h"
 #include "base/strings.h"
+#include "board/link_hooks.h"
 #include "platform/radio.h"
 #include "rtl8651/rtl8651.h"
 #include "webs/lang/messages.h"
@@ -13,7 +14,6 @@
 namespace qm7 {
 namespace {
 
-constexpr char dialledCardFile[] = "/var/tmp/cardinfo";
 constexpr size_t longestCardName = 63;
 
 enum Side : uint32_t { Lan, Wan };
@@ -93,12 +93,9 @@ const char* get_wan_conn_state() {
 const char* get_ppp_state_str(unsigned link) {
     constexpr const char* ppp_state_str[] = {"Disconnected", "Dial on Demand", "Connecting",
                                              "Connected",    "Disconnecting",  "Disconnected"};
-    const RomeCfgParam& record = *pRomeCfgParam;
-    const DialState states[] = {record.pppoeCfgParam[0].dialState,
-                                record.pppoeCfgParam[1].dialState, record.pptpCfgParam.dialState,
-                                record.l2tpCfgParam.dialState};
-    if (link >= std::size(states)) return "";
-    return states[link] < std::size(ppp_state_str) ? ppp_state_str[states[link]] : "UNKNOW";
+    const auto state = dialStateOfLink(link);
+    if (!state) return "";
+    return *state < std::size(ppp_state_str) ? ppp_state_str[*state] : "UNKNOW";
 }
 
 }  // namespace qm7

@@ -22,7 +22,6 @@ namespace {
 constexpr unsigned reservationsOffered = 2;
 constexpr int leasePolls = 100, leasePollMs = 20;
 constexpr char noIpClientFile[] = "/var/run/no-ip2.conf";
-constexpr char noIpPidFile[] = "/var/run/no-ip2.pid";
 
 void stageReservation(const Request& request, unsigned slot) {
     uint32_t address = 0;

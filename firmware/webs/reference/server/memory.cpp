@@ -19,7 +19,7 @@ constexpr size_t largeBlock = 524288;
 constexpr size_t largestRoundable = SIZE_MAX / 2;
 
 constexpr const char* spareDaemons[] = {
-    udhcpcPidFile,  "/var/run/pseudoicsd.pid", udhcpdPidFile, "/var/run/no-ip2.pid", dnrdPidFile,
+    udhcpcPidFile,  "/var/run/pseudoicsd.pid", udhcpdPidFile, noIpPidFile, dnrdPidFile,
     syslogdPidFile,
 };
 
