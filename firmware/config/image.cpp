@@ -1,5 +1,6 @@
 #include "config/image.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -34,18 +35,48 @@ void addToTable(const Node& node, uint16_t holderAddress, uint16_t holder) {
     for (const Node& child : node.children) addToTable(child, address, self);
 }
 
-std::optional<uint16_t> find_typeid(size_t address) {
-    for (const TableRow& row : table) {
-        if (row.address == address && row.isItem()) return row.node->type;
+// Every item of a load or a save is looked up, by its type or by its address: each key maps to the
+// first row that has it, in a list sorted by key.
+struct RowKey {
+    uint16_t key, row;
+};
+std::vector<RowKey> rowsByType, itemsByAddress;
+
+bool keyBefore(const RowKey& row, size_t key) {
+    return row.key < key;
+}
+
+void sortKeys(std::vector<RowKey>& keys) {
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const RowKey& a, const RowKey& b) { return a.key < b.key; });
+    const auto sameKey = [](const RowKey& a, const RowKey& b) { return a.key == b.key; };
+    keys.erase(std::unique(keys.begin(), keys.end(), sameKey), keys.end());
+}
+
+void indexTable() {
+    for (size_t i = 0; i < table.size(); ++i) {
+        const auto row = static_cast<uint16_t>(i);
+        rowsByType.push_back({table[i].node->type, row});
+        if (table[i].isItem()) itemsByAddress.push_back({table[i].address, row});
     }
+    sortKeys(rowsByType);
+    sortKeys(itemsByAddress);
+}
+
+std::optional<uint16_t> rowOf(const std::vector<RowKey>& keys, size_t key) {
+    const auto found = std::lower_bound(keys.begin(), keys.end(), key, keyBefore);
+    if (found == keys.end() || found->key != key) return std::nullopt;
+    return found->row;
+}
+
+std::optional<uint16_t> find_typeid(size_t address) {
+    if (const auto row = rowOf(itemsByAddress, address)) return table[*row].node->type;
     std::printf("In find_typeid(), Cannot find the Type, address=%zx !!!!! \n", address);
     return std::nullopt;
 }
 
 std::optional<size_t> find_cfgaddr(uint16_t type) {
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (table[i].node->type == type) return i;
-    }
+    if (const auto row = rowOf(rowsByType, type)) return *row;
     std::puts("Cannot find the CFG Address !!!!! ");
     return std::nullopt;
 }
@@ -172,7 +203,9 @@ bool checkWordHolds(const CcfgImage& image) {
 }
 
 void set_allitems() {
-    if (table.empty()) addToTable(image::recordNode, 0, 0);
+    if (!table.empty()) return;
+    addToTable(image::recordNode, 0, 0);
+    indexTable();
 }
 
 int cfg2tlv(MutableBytes buffer, const RomeCfgParam& record) {

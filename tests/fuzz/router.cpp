@@ -39,6 +39,16 @@ std::string requestStart(std::string_view method, std::string_view file, size_t 
                   basicAuthorization(login.name, login.password));
 }
 
+// The status line starts with the request's own protocol token, which may hold blanks and numbers;
+// no reason after the status has a number in it.
+int statusOf(std::string_view head) {
+    const auto words = splitWords(cutAt(head, '\r').first);
+    for (auto word = words.rbegin(); word != words.rend(); ++word) {
+        if (const auto status = parseNumber<int>(*word)) return *status;
+    }
+    return 0;
+}
+
 Reply readReply(std::string_view bytes, bool isToHeadRequest) {
     if (bytes.empty()) return {};
     const size_t headEnd = bytes.find("\r\n\r\n");
@@ -53,7 +63,7 @@ Reply readReply(std::string_view bytes, bool isToHeadRequest) {
                 "a reply is as long as it says");
     }
     if (contains(head, "text/html") || contains(head, "text/xml")) requireNoPlantedMarkup(body);
-    return {leadingNumber(cutAt(head, ' ').second), std::string(body)};
+    return {statusOf(head), std::string(body)};
 }
 
 void takeLinkUpAndDown() {

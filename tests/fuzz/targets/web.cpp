@@ -87,9 +87,8 @@ void upload(std::string_view input) {
     startServer();
     const RomeCfgParam before = record;
     std::string body = expandFirst(std::string(input), "@RECORD", asText(bytesOf(record)));
-    if (contains(body, "@BULK")) {
-        body = expandFirst(body, "@BULK", std::string(minFirmwareFileSize, 'b'));
-    }
+    static const std::string bulk(minFirmwareFileSize, 'b');
+    body = expandFirst(std::move(body), "@BULK", bulk);
     for (const char* form : {"tools_firmw.cgi", "load.cgi"}) {
         postMultipart(form, body);
         require(!fileExists(uploadSpoolFile), "the spool is removed");
