@@ -80,12 +80,19 @@ std::optional<FilterResult> decideBySession(LanClient& client, const UrlFilterCo
 
 // ---- The URL ----
 
-bool isServiceHost(std::string_view host) {
-    const size_t colon = host.find(':');
-    if (colon != host.npos && !parseNumber<uint16_t>(host.substr(colon + 1))) return false;
-    return std::ranges::any_of(serviceHosts, [name = host.substr(0, colon)](auto entry) {
-        return !entry.empty() && equalsNoCase(name, entry);
+// Where the host begins in a target of the form "scheme://host/path"; 0 for a path.
+size_t authorityStart(std::string_view target) {
+    constexpr std::string_view separator = "://";
+    const size_t end = target.find(separator);
+    if (end == target.npos || end == 0 || !isLetter(target.front())) return 0;
+    const bool isScheme = std::ranges::all_of(target.substr(0, end), [](char c) {
+        return isLetter(c) || isDigit(c) || c == '+' || c == '-' || c == '.';
     });
+    return isScheme ? end + separator.size() : 0;
+}
+
+bool isServiceHost(std::string_view host) {
+    return std::ranges::any_of(serviceHosts, [=](auto entry) { return equalsNoCase(host, entry); });
 }
 
 // The service knows sites by name.
@@ -234,9 +241,30 @@ FilterResult bvURLFilter(LanClient& client, const FilterRequest& request,
 }
 
 std::string_view pathOfTarget(std::string_view target) {
-    constexpr std::string_view scheme = "http://";
-    if (!target.starts_with(scheme)) return target;
-    return target.substr(std::min(target.find('/', scheme.size()), target.size()));
+    const size_t authority = authorityStart(target);
+    if (authority == 0) return target;
+    return target.substr(std::min(target.find('/', authority), target.size()));
+}
+
+std::optional<std::string_view> hostOfTarget(std::string_view target) {
+    const size_t start = authorityStart(target);
+    if (start == 0) return std::nullopt;
+    const std::string_view authority =
+        target.substr(start, target.find_first_of("/?#", start) - start);
+    return authority.substr(std::min(authority.rfind('@') + 1, authority.size()));
+}
+
+std::string canonicalHost(std::string_view host) {
+    constexpr std::string_view blanks = " \t";
+    host.remove_prefix(std::min(host.find_first_not_of(blanks), host.size()));
+    host = host.substr(0, host.find_last_not_of(blanks) + 1);
+    // The colon of an address in brackets is no port's.
+    if (const size_t colon = host.rfind(':');
+        colon != host.npos && !contains(host.substr(colon), "]")) {
+        host = host.substr(0, colon);
+    }
+    if (host.ends_with('.')) host.remove_suffix(1);
+    return toLower(host);
 }
 
 std::optional<Ipv4> HostIsIpForm(std::string_view host) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "bvss/bvURLFilterConf.h"
@@ -34,6 +35,14 @@ struct FilterRequest {
 
 // A target without the scheme and host that it may start with.
 std::string_view pathOfTarget(std::string_view target);
+
+// The host that a target in absolute form ("http://host/path") names, which a server takes in place
+// of the Host header; nothing for a path.
+std::optional<std::string_view> hostOfTarget(std::string_view target);
+
+// A host as every check compares it, whatever a client's spelling: without blanks and tabs around
+// it, a port or one trailing dot, in lower case.
+std::string canonicalHost(std::string_view host);
 
 // The address of a host that is four numbers with dots; an empty number is 0.
 std::optional<Ipv4> HostIsIpForm(std::string_view host);

@@ -17,14 +17,12 @@ std::string_view withoutSuffix(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 bool check_dashboard_url(std::string_view host, std::string_view url) {
-    constexpr std::string_view scheme = "http://", defaultPort = ":80";
-    std::string_view dashboard = bvave_GetAVServerURL();
-    if (!url.ends_with(boxIdentityPlaceholder) || !dashboard.starts_with(scheme)) return false;
+    const std::string_view dashboard = bvave_GetAVServerURL();
+    const auto dashboardHost = hostOfTarget(dashboard);
+    if (!url.ends_with(boxIdentityPlaceholder) || !dashboardHost) return false;
 
     const std::string_view path = pathOfTarget(dashboard);
-    const std::string_view dashboardHost = withoutSuffix(dashboard.substr(scheme.size()), path);
-    return equalsNoCase(withoutSuffix(host, defaultPort),
-                        withoutSuffix(dashboardHost, defaultPort)) &&
+    return host == canonicalHost(*dashboardHost) &&
            withoutSuffix(pathOfTarget(url), boxIdentityPlaceholder) == (path.empty() ? "/" : path);
 }
 

@@ -25,7 +25,15 @@ void startHeader(ht_parser& parser, std::string_view line) {
     const std::string_view value = rest;
     const bool hasValue = colon && colon->isSeparator(':') && ht_tok_get(rest);
     const bool isPlain = hasValue && name->text.size() + 1 + value.size() == line.size();
-    if (entry->mustBePlain && !isPlain) parser.sawDoubtfulLine = true;
+    if (entry->rules.mustBePlain && !isPlain) parser.sawDoubtfulLine = true;
+    // A line without a value counts: a server may take its empty value.
+    if (entry->rules.once) {
+        if (std::ranges::find(parser.seen, &*entry) == parser.seen.end()) {
+            parser.seen.push_back(&*entry);
+        } else {
+            parser.sawRepeat = true;
+        }
+    }
     if (!hasValue) return;
     parser.pending = &*entry;
     parser.value = value;
@@ -56,6 +64,8 @@ bool ht_parse_line(ht_parser& parser, std::string_view line) {
 void ht_parser_reset(ht_parser& parser) {
     parser.pending = nullptr;
     parser.sawDoubtfulLine = false;
+    parser.sawRepeat = false;
+    parser.seen.clear();
 }
 
 }  // namespace qm7

@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::string_view answerHead =
     "HTTP/1.1 200 OKAY\r\nConnection: close\r\nContent-Type: text/html\r\n\r\n";
+constexpr std::string_view badRequest =
+    "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 
 constexpr std::string_view insufficientPrivilege =
     "The user you have selected does not have sufficient privilege to access the requested Web "
@@ -38,7 +40,11 @@ void http_message_write(const http_message& message, bvConn& server, std::string
 }
 
 void http_message_flush(const http_message& message, bvConn& client) {
-    if (message.isAnsweredHere()) bvConnSend(client, std::string(answerHead) + pageFor(message));
+    if (message.state == MessageState::BadRequest) {
+        bvConnSend(client, badRequest);
+    } else if (message.isAnsweredHere()) {
+        bvConnSend(client, std::string(answerHead) + pageFor(message));
+    }
 }
 
 }  // namespace qm7

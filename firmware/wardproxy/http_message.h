@@ -17,6 +17,7 @@ enum class MessageState {
     BlockUser,        // The page on which another account can override.
     BlockUserDenied,  // The same, saying that the chosen account may not see the site either.
     Login,
+    BadRequest,  // No page: a bare refusal.
 };
 
 struct http_message {

@@ -1,6 +1,7 @@
 #include "wardproxy/http_request.h"
 
 #include "base/strings.h"
+#include "bvss/bvURLFilter.h"
 #include "wardproxy/ht_mstring.h"
 #include "wardproxy/ht_pre_parser.h"
 
@@ -17,7 +18,7 @@ void http_header_content_length_cb(http_header& header, std::optional<uint64_t> 
 }
 
 void http_header_host_cb(http_header& header, std::string_view host) {
-    header.host = trimleft(host, " ");
+    header.host = host;
 }
 
 void http_header_transfer_encoding_cb(http_header& header,
@@ -34,12 +35,13 @@ bool hasDoubtfulLength(const http_header& header) {
 }  // namespace
 
 RequestReader::RequestReader() {
-    constexpr bool mustBePlain = true;
+    constexpr HookRules mustBePlain{.mustBePlain = true};
     hooktab_reg(
         hooks_, "Content-Length", ht_pre_parser_ulong1,
         [this](auto length) { http_header_content_length_cb(header_, length); }, mustBePlain);
     hooktab_reg(hooks_, "Host", ht_pre_parser_p_char1,
-                [this](std::string_view host) { http_header_host_cb(header_, host); });
+                [this](std::string_view host) { http_header_host_cb(header_, host); },
+                {.once = true});
     hooktab_reg(
         hooks_, "Transfer-Encoding", ht_pre_parser_tokpara_list,
         [this](const auto& codings) { http_header_transfer_encoding_cb(header_, codings); },
@@ -86,7 +88,7 @@ RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_v
 
     const std::string_view rest = trimleft(line.substr(method.size()), " ");
     urlStart_ = line.size() - rest.size();
-    urlLength_ = std::min(firstWord(rest).size(), urlLimit);
+    urlLength_ = firstWord(rest).size();
     http_buffer_rset(head_);
     if (!http_buffer_append(head_, piece)) return refuse();
     header_ = {};
@@ -99,6 +101,9 @@ RequestPart RequestReader::takeHeaderLine(std::string_view piece, std::string_vi
     if (!ht_parse_line(parser_, line)) return RequestPart::Nothing;
 
     if (parser_.sawDoubtfulLine || hasDoubtfulLength(header_)) return refuse();
+    if (parser_.sawRepeat) return enter(State::Invalid, RequestPart::Bad);
+    const std::string_view target = head().substr(urlStart_, urlLength_);
+    host_ = canonicalHost(hostOfTarget(target).value_or(header_.host));
     if (header_.chunked) return enter(State::ChunkSize, RequestPart::Head);
     remaining_ = header_.contentLength.value_or(0);
     return enter(remaining_ > 0 ? State::Body : State::Request, RequestPart::Head);

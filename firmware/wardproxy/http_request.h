@@ -30,6 +30,7 @@ struct http_header {
 enum class RequestPart {
     Nothing,  // Kept for the head, or an empty line between requests.
     Head,     // The end of a head: head(), url() and host() describe the request.
+    Bad,      // The end of a head that servers may read differently: to be answered 400 and closed.
     Body,     // Of the last head's request, chunk sizes and trailers included.
     Tunnel,   // A CONNECT line, or anything after one.
     Invalid,  // Where the next request starts can no longer be told; nor can anything after.
@@ -50,9 +51,12 @@ public:
     // The request line and the headers, as they came.
     std::string_view head() const { return head_.view(); }
     // The request line's URI, as a part of head(), cut to urlLimit.
-    std::string_view url() const { return head().substr(urlStart_, urlLength_); }
-    // Empty without a Host header.
-    std::string_view host() const { return header_.host; }
+    std::string_view url() const {
+        return head().substr(urlStart_, std::min(urlLength_, urlLimit));
+    }
+    // The host that the server will take, in its canonical form (canonicalHost): the one named in
+    // the URI, else the Host header's. Empty when there is neither.
+    std::string_view host() const { return host_; }
 
 private:
     enum class State {
@@ -79,6 +83,7 @@ private:
     uint64_t remaining_ = 0;  // Of the body or the chunk.
     size_t urlStart_ = 0, urlLength_ = 0;
     http_header header_;
+    std::string host_;
     hooktab hooks_;
     ht_parser parser_{hooks_};
     http_buffer head_;

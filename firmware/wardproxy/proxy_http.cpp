@@ -76,6 +76,7 @@ private:
         switch (part) {
             case RequestPart::Nothing: return true;
             case RequestPart::Invalid: return endRequests();
+            case RequestPart::Bad: message_ = {MessageState::BadRequest}; return endRequests();
             case RequestPart::Tunnel: message_ = {MessageState::Relay}; [[fallthrough]];
             case RequestPart::Body: forward(piece); break;
             case RequestPart::Head: startRequest(); break;

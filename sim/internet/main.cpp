@@ -28,6 +28,16 @@ std::string headerValue(std::string_view head, std::string_view name) {
     return {};
 }
 
+std::string siteOf(std::string_view target, std::string_view head) {
+    constexpr std::string_view separator = "://";
+    const size_t scheme = target.starts_with('/') ? target.npos : target.find(separator);
+    std::string host = scheme == target.npos ? headerValue(head, "Host")
+                                             : toLower(target.substr(scheme + separator.size()));
+    host = host.substr(0, host.find_first_of(":/?#"));
+    if (host.ends_with('.')) host.pop_back();
+    return host;
+}
+
 bool keepsAlive(const Request& request) {
     const std::string wish = headerValue(request.head, "Connection");
     return contains(request.head, " HTTP/1.1\r\n") ? wish != "close" : wish == "keep-alive";
@@ -93,11 +103,10 @@ private:
         const auto words = splitWords(splitLines(head).front());
         auto body = takeBody(head);
         if (words.size() < 2 || !body) return std::nullopt;
-        const std::string host = headerValue(head, "Host");
         return Request{.peer = peer_,
                        .method = std::string(words[0]),
                        .target = std::string(words[1]),
-                       .host = host.substr(0, host.find(':')),
+                       .host = siteOf(words[1], head),
                        .head = head,
                        .body = std::move(*body)};
     }

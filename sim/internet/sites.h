@@ -10,7 +10,9 @@ namespace qm7::sim {
 struct Request {
     Ipv4 peer;
     std::string method, target;
-    std::string host;  // In lower case, without the port.
+    // As a web server takes it: from a target in absolute form, else the first Host header; in
+    // lower case, without the port and a trailing dot.
+    std::string host;
     std::string head;  // The request line and the header lines, as sent.
     std::string body;
 };

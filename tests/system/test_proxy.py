@@ -54,6 +54,36 @@ def test_curl_gets_a_clean_site_unchanged_and_a_page_for_a_blocked_one(parental)
     assert board.pc1.get("/").status == 200, "the router's own pages are not intercepted"
 
 
+def test_a_site_is_judged_by_the_host_its_server_reads(parental):
+    """However a client spells the host, and wherever it names it."""
+    parental.reload(url_cache_expire_time=86400)
+
+    def answer(target, *hosts):
+        lines = [f"GET {target} HTTP/1.1", *(f"Host:{host}" for host in hosts), "Connection: close"]
+        page = parental.board.pc1.exchange(("\r\n".join(lines) + "\r\n\r\n").encode(),
+                                           INTERNET_ADDRESS).decode()
+        return "refused" if page.startswith("HTTP/1.1 400 Bad Request\r\n") else verdict(page)
+
+    assert parental.visit(f"{ADULT}.", "/films") == "blocked"
+    cases = [
+        ("/films", [" ADULT.Example.Test"], "blocked"),
+        ("/films", [f" {ADULT}:80"], "blocked"),
+        ("/films", [f"\t{ADULT.upper()}.:80 "], "blocked"),
+        (f"http://{ADULT}/films", [f" {SITE}"], "blocked"),
+        (f"HTTP://{ADULT}.:80/films", [f" {SITE}"], "blocked"),
+        ("/films", [f" {ADULT}", f" {SITE}"], "refused"),
+        ("/films", [f" {SITE}", f" {ADULT}"], "refused"),
+        ("/films", ["", f" {ADULT}"], "refused"),
+        ("/", [" WWW.Example.Test.:80"], "site"),
+        (f"http://{SITE}/", [f" {ADULT}"], "site"),
+    ]
+    assert [answer(target, *hosts) for target, hosts, _ in cases] == [case[2] for case in cases]
+    assert parental.requests_to(ADULT) == []
+    assert parental.requests_to(SITE)[-2:] == ["/", f"http://{SITE}/"]
+    # The first rating served every spelling, and the question names the site as it always has.
+    assert [question.split(ADULT)[1] for question in ratings_of(parental, ADULT)] == ["/80/films"]
+
+
 def test_chromium_shows_the_site_the_block_page_and_the_dashboard(parental, new_browser):
     board = parental.board
     browser = new_browser(board.pc1)
@@ -63,6 +93,8 @@ def test_chromium_shows_the_site_the_block_page_and_the_dashboard(parental, new_
     browser.get(f"http://{ADULT}/?a=1&lt;")
     assert browser.find_element(By.TAG_NAME, "h1").text == "Web page blocked."
     assert f"http://{ADULT}/?a=1&lt;" in browser.find_element(By.CLASS_NAME, "reason").text
+    browser.get(f"http://{ADULT.upper()}./")
+    assert browser.find_element(By.TAG_NAME, "h1").text == "Web page blocked."
     assert parental.requests_to(ADULT) == []
 
     # The form is held back once the page's own handler has run, to see what it would post.

@@ -25,6 +25,7 @@ std::string readingOf(std::string_view bytes, size_t arrivalSize) {
             taken += piece.size();
             const RequestPart part = reader.take(piece);
             if (part == RequestPart::Invalid) return reading + "[invalid]";
+            if (part == RequestPart::Bad) return reading + "[bad]";
             if (part == RequestPart::Nothing) continue;
             reading += part == RequestPart::Head
                            ? concat("[", reader.host(), "][", reader.url(), "]", reader.head())

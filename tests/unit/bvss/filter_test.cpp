@@ -166,7 +166,6 @@ TEST_F(Filter, RatesAUrlOnceAndCountsEveryVisit) {
 TEST_F(Filter, AsksNobodyWhenTheAnswerCannotMatter) {
     EXPECT_EQ(visit(adultSite, "/picture.gif"), Allow);
     EXPECT_EQ(visit("Update.Brisvane.example"), Allow);
-    EXPECT_EQ(visit("update.brisvane.example:8080"), Allow);
     const UrlFilterConfig usual = config;
     config.pUrlFilterEnable = 0;
     EXPECT_EQ(visit(adultSite), Allow);
@@ -192,6 +191,39 @@ TEST_F(Filter, AnAddressIsRatedUnderItsName) {
     for (const char* host : {"1.2.3", "1.2.3.4.5", "1.2.3.256", "1.2.3.0004", "1.2.3.4:80", ""}) {
         EXPECT_EQ(HostIsIpForm(host), std::nullopt) << host;
     }
+}
+
+TEST(Host, TakesOneFormHoweverItIsSpelt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"adult.example.test", "adult.example.test"},
+        {" \tADULT.Example.Test.:80\t ", "adult.example.test"},
+        {"adult.example.test.", "adult.example.test"},
+        {"adult.example.test..", "adult.example.test."},
+        {"adult.example.test:", "adult.example.test"},
+        {"10.0.0.1:8080", "10.0.0.1"},
+        {"[::1]:80", "[::1]"},
+        {"[::1]", "[::1]"},
+        {"one two", "one two"},
+        {":80", ""},
+        {"", ""},
+    };
+    for (const auto& [host, canonical] : cases) EXPECT_EQ(canonicalHost(host), canonical) << host;
+}
+
+TEST(Host, IsTheOneInATargetOfAbsoluteForm) {
+    const std::pair<const char*, std::optional<std::string_view>> cases[] = {
+        {"http://adult.example.test/films?a", "adult.example.test"},
+        {"HTTP://a:80?b", "a:80"},
+        {"http://user@a#top", "a"},
+        {"svn+ssh://a", "a"},
+        {"http:///path", ""},
+        {"/films?to=http://a/", std::nullopt},
+        {"1http://a/", std::nullopt},
+        {"*", std::nullopt},
+    };
+    for (const auto& [target, host] : cases) EXPECT_EQ(hostOfTarget(target), host) << target;
+    EXPECT_EQ(pathOfTarget("HTTP://a/films?b"), "/films?b");
+    EXPECT_EQ(pathOfTarget("http://a"), "");
 }
 
 TEST_F(Filter, FurtherCodesDecideFreshAndCachedAlike) {

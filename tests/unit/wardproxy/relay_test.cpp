@@ -158,15 +158,21 @@ TEST_F(Relay, PutsTheBlockPageBehindTheAnswersToEarlierRequests) {
 }
 
 TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
-    const std::pair<std::string, bool> cases[] = {
-        {postHead("bad.test", 1 << 20) + noise(1 << 20), true},
-        {"GET / HTTP/1.0\r\n\r\n", true},  // Judged by the server's address.
-        {"POST / HTTP/1.1\r\nHost: ok.test\r\nContent-Length: -5\r\n\r\n", false},
+    const auto page = StartsWith(answerHead);
+    const std::pair<std::string, testing::Matcher<std::string>> cases[] = {
+        {postHead("bad.test", 1 << 20) + noise(1 << 20), page},
+        {"GET / HTTP/1.0\r\n\r\n", page},  // Judged by the server's address.
+        {get("BAD.Test.:80"), page},
+        {"GET / HTTP/1.1\r\nHost:\tbad.test\t\r\n\r\n", page},
+        {get("ok.test", "http://Bad.Test./"), page},
+        {"GET / HTTP/1.1\r\nHost: ok.test\r\nHost: bad.test\r\n\r\n",
+         testing::Eq("HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n")},
+        {"POST / HTTP/1.1\r\nHost: ok.test\r\nContent-Length: -5\r\n\r\n", testing::IsEmpty()},
     };
-    for (const auto& [request, getsPage] : cases) {
+    for (const auto& [request, answer] : cases) {
         reconnect();
         send(browser, request);
-        EXPECT_EQ(receive(browser).substr(0, answerHead.size()), getsPage ? answerHead : "");
+        EXPECT_THAT(receive(browser), answer) << request.substr(0, 60);
         browser.reset();
         EXPECT_EQ(receive(server), "");
     }
@@ -187,8 +193,8 @@ TEST_F(Relay, NamesTheRouterOnlyInTheDashboardsOwnRequest) {
     EXPECT_EQ(receive(server, others.size()), others);
     EXPECT_EQ(pc1.record().times.dashboardVisited, 0u);
 
-    const std::string named = get("Dash.test:80", "/av?BOXID=" + bvGetBoxID() + "&VID=QVN2203718");
-    send(browser, get("Dash.test:80", popup));
+    const std::string named = get("Dash.Test.:80", "/av?BOXID=" + bvGetBoxID() + "&VID=QVN2203718");
+    send(browser, get("Dash.Test.:80", popup));
     EXPECT_EQ(receive(server, named.size()), named);
     EXPECT_EQ(pc1.record().times.dashboardVisited, 1u);
 }

@@ -7,7 +7,8 @@ namespace qm7 {
 namespace {
 
 struct Reading {
-    std::string story;      // "<host url>" for a head, "." for a request's end, "!" for a refusal.
+    // "<host url>" for a head, "." for a request's end, "!" for a refusal, "?" for a bad request.
+    std::string story;
     std::string forwarded;  // What a proxy that allows everything would send on.
 };
 
@@ -28,6 +29,7 @@ Reading read(std::string_view bytes, size_t step) {
         const RequestPart part = reader.take(piece);
         if (part == RequestPart::Nothing) continue;
         if (part == RequestPart::Invalid) return {reading.story + "!", reading.forwarded};
+        if (part == RequestPart::Bad) return {reading.story + "?", reading.forwarded};
         if (part == RequestPart::Head) {
             reading.story += concat("<", reader.host(), " ", reader.url(), ">");
         }
@@ -45,7 +47,8 @@ TEST(RequestReader, FindsEachRequestHoweverTheBytesAreSplit) {
     const std::string longUrl = "/" + std::string(3000, 'u');
     const std::pair<std::string, std::string> cases[] = {
         {"GET   /a  HTTP/1.0\nhost:  one\n two\n\n", "<one two /a>."},
-        {"GET / HTTP/1.1\r\nHost: first\r\nHost: last\r\n\r\n", "<last />."},
+        {"GET / HTTP/1.1\r\nHost:\tOne.Example.:80 \r\n\r\n", "<one.example />."},
+        {"GET HTTP://Two./a?b HTTP/1.1\r\nHost: one\r\n\r\n", "<two HTTP://Two./a?b>."},
         {"GET / HTTP/1.0\r\n\r\n", "< />."},
         {"GET " + longUrl + " HTTP/1.1\r\n\r\n", "< " + longUrl.substr(0, 2047) + ">."},
         {post + "Content-Length: 0\r\n\r\n", "<h />."},
@@ -60,6 +63,14 @@ TEST(RequestReader, FindsEachRequestHoweverTheBytesAreSplit) {
         }
     }
     EXPECT_EQ(read("\r\n\n" + next, 1).forwarded, next);
+}
+
+TEST(RequestReader, FindsABadRequestInAHeadWithTwoHosts) {
+    for (const char* hosts :
+         {"Host: a\r\nHost: a\r\n", "Host:\r\nhost: a\r\n", "HOST: a\r\nX: y\r\nHost: b\r\n"}) {
+        const std::string bad = concat("GET http://a/ HTTP/1.1\r\n", hosts, "\r\n");
+        EXPECT_EQ(read(next + bad + next, 3).story, "<n /next>.?") << hosts;
+    }
 }
 
 TEST(RequestReader, SeesNoRequestInATunnel) {
