@@ -1,6 +1,7 @@
 """The router on its 3G link, with real packets from the PCs and from the internet."""
 
 import contextlib
+import re
 import socket
 import struct
 from socket import inet_aton
@@ -11,6 +12,8 @@ from traffic import PPP_ADDRESS, SILENCE, assert_cannot_connect, browse, wait_fo
 from virtual_router import INTERNET_ADDRESS, LAN_ADDRESS, wait_for
 
 pytestmark = pytest.mark.board(speed=50)
+
+PROXY_PORT = 10080
 
 # Places in the configuration record.
 MAC_FILTER_ON, REMOTE_MANAGEMENT, FIREWALL, SERVERS = 1117, 2224, 2308, 3524
@@ -38,6 +41,13 @@ def add_virtual_server(board, row, address, first, last, server_port):
 
 def set_dmz(board, address):
     board.router.patch_record(DMZ, struct.pack(">I4s", 1, inet_aton(address)))
+
+
+def assert_stranger_cannot_connect(board, port):
+    with board.internet.socket() as stranger, pytest.raises(socket.timeout):
+        stranger.bind((OTHER_INTERNET_ADDRESS, 0))
+        stranger.settimeout(SILENCE)
+        stranger.connect((PPP_ADDRESS, port))
 
 
 def redial(board):
@@ -106,10 +116,48 @@ def test_remote_management_admits_only_the_permitted_address(board):
 
     assert board.internet.get(f"http://{PPP_ADDRESS}:8080/").status == 200
     assert_cannot_connect(board.internet, PPP_ADDRESS, 80)
-    with board.internet.socket() as stranger, pytest.raises(socket.timeout):
-        stranger.bind((OTHER_INTERNET_ADDRESS, 0))
-        stranger.settimeout(SILENCE)
-        stranger.connect((PPP_ADDRESS, 8080))
+    assert_stranger_cannot_connect(board, 8080)
+
+
+def test_remote_management_opens_only_for_an_address_and_a_mask_that_are_written_out(board):
+    wait_for_call(board)
+    form = {"hEnable": 1, "ip": INTERNET_ADDRESS, "mask": "255.255.255.255", "port": 8080}
+    before = board.router.record(REMOTE_MANAGEMENT, 16), stored_image(board)
+    for bad in ({"mask": ""}, {"ip": ""}, {"ip": "my.office"}, {"mask": "255.255.255"}):
+        reply = board.post("/tools_admin.cgi", form | bad).text
+        assert "Invalid HTTP Remote IP." in reply and "Settings Saved" not in reply, bad
+        assert (board.router.record(REMOTE_MANAGEMENT, 16), stored_image(board)) == before, bad
+        assert_cannot_connect(board.internet, PPP_ADDRESS, 8080)
+
+    assert "Settings Saved" in board.post("/tools_admin.cgi", form).text
+    assert board.internet.get(f"http://{PPP_ADDRESS}:8080/").status == 200
+    assert_stranger_cannot_connect(board, 8080)
+
+
+def test_neither_the_dmz_nor_a_virtual_server_leads_the_internet_to_the_router(parental):
+    board = parental.board
+    def server(port, public_port):
+        fields = {"enable": 1, "name": "me", "ip": LAN_ADDRESS, "protocol": 0, "schd": 0}
+        return fields | {"priPort1": port, "pubPort1": public_port}
+
+    refused = [
+        ("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 1}, "Invalid IP address"),
+        ("/adv_virtual.cgi", server(80, 8000), "Invalid Private IP of LAN Server."),
+        ("/adv_virtual.cgi", server(PROXY_PORT, 8001), "Invalid Private IP of LAN Server."),
+    ]
+    before = board.router.record(DMZ, 8), board.router.record(SERVERS, 20 * 60), stored_image(board)
+    for form, fields, message in refused:
+        reply = board.post(form, fields).text
+        assert message in reply and "Settings Saved" not in reply, fields
+    assert (board.router.record(DMZ, 8), board.router.record(SERVERS, 20 * 60)) == before[:2]
+    assert stored_image(board) == before[2]
+    assert not re.findall(r"^(?:dmz|server-\w+):", board.switch_tables(), re.MULTILINE)
+    for port in (80, PROXY_PORT, 8000, 8001):
+        assert_cannot_connect(board.internet, PPP_ADDRESS, port)
+
+    assert "Settings Saved" in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
+    for port in (80, PROXY_PORT):
+        assert_forwarded(board, port, board.pc1, port)
 
 
 @pytest.mark.parametrize(

@@ -13,6 +13,8 @@ struct BadPost {
 const std::string weekdays = "&schd=1&hour1=9&min1=0&am1=0&hour2=5&min2=0&am2=1&day1=1&day2=5";
 const std::string wep = wirelessForm + "&sec_type=1&wep_key_len=1&wep_key_type=0&wep_def_key=0";
 const std::string wpa = wirelessForm + "&sec_type=2&wpapsk1=";
+// Later fields of the same name take the place of these.
+const std::string remoteForm = "admPass1=x&hEnable=1&port=8080&ip=1.2.3.4&mask=255.255.255.0";
 
 const BadPost badPosts[] = {
     {"h_lan", "ip=192.168.1&mask=255.255.255.0&domain=x", Msg::InvalidLanAddress},
@@ -40,6 +42,8 @@ const BadPost badPosts[] = {
     {"adv_virtual", serverForm + "&pubPort1=70000", Msg::InvalidPortRange},
     {"adv_virtual", serverForm + "&priPort1=0", Msg::InvalidPortRange},
     {"adv_virtual", serverForm + "&ip=nowhere", Msg::InvalidServerPrivateAddress},
+    {"adv_virtual", serverForm + "&ip=192.168.0.1", Msg::InvalidServerPrivateAddress},
+    {"adv_virtual", serverForm + "&ip=192.168.000.001", Msg::InvalidServerPrivateAddress},
     {"adv_virtual", serverForm + "&protocol=256", Msg::InvalidChoice},
     {"adv_virtual", serverForm + weekdays + "&day2=7", Msg::InvalidScheduleDays},
     {"adv_virtual", serverForm + weekdays + "&hour1=11&am1=1", Msg::InvalidScheduleTime},
@@ -63,8 +67,16 @@ const BadPost badPosts[] = {
     {"adv_filters_mac", macForm + "&mac3=100", Msg::InvalidMac},
     {"adv_filters_mac", macForm + "&macFilter=3", Msg::InvalidChoice},
     {"adv_dmz", "dmzEnable=1&dmzIP4=300", Msg::InvalidAddress},
-    {"tools_admin", "admPass1=x&hEnable=1&port=70000", Msg::InvalidHttpPort},
-    {"tools_admin", "hEnable=1&port=8080&ip=1.2.3.4&mask=255.255.255", Msg::InvalidRemoteAddress},
+    {"adv_dmz", "dmzEnable=1&dmzIP4=1", Msg::InvalidAddress},
+    {"adv_dmz", "dmzEnable=1&dmzIP4=257", Msg::InvalidAddress},
+    {"tools_admin", remoteForm + "&port=70000", Msg::InvalidHttpPort},
+    {"tools_admin", remoteForm + "&mask=255.255.255", Msg::InvalidRemoteAddress},
+    {"tools_admin", remoteForm + "&mask=", Msg::InvalidRemoteAddress},
+    {"tools_admin", remoteForm + "&ip=", Msg::InvalidRemoteAddress},
+    {"tools_admin", remoteForm + "&ip=my.office", Msg::InvalidRemoteAddress},
+    {"tools_admin", remoteForm + "&ip=1.2.3.4%20", Msg::InvalidRemoteAddress},
+    {"tools_admin", "admPass1=x&hEnable=1&port=8080&ip=1.2.3.4", Msg::InvalidRemoteAddress},
+    {"tools_admin", "admPass1=x&hEnable=1&port=8080&mask=255.255.255.0", Msg::InvalidRemoteAddress},
 };
 
 // Those that take effect only once they are saved.
@@ -76,7 +88,7 @@ const BadPost unsavedPosts[] = {
     {"h_wan_dhcp", "host=other&use_mac=1&mac6=07", Msg::SaveFailed},
     {"adv_2g", accountForm + "&allow_2g=1", Msg::SaveFailed},
     {"adv_perform", "beacon=500", Msg::SaveFailed},
-    {"tools_admin", "admPass1=new&hEnable=1&port=8080", Msg::SaveFailed},
+    {"tools_admin", remoteForm, Msg::SaveFailed},
     {"tools_time", "time_zone=030%2B05:30&time_type=1&year=2030", Msg::SaveFailed},
     {"tools_ddns", "ddnsEnable=1&ddns_user=me", Msg::SaveFailed},
     {"tools_misc", "hEnable=1&upnp=0&pptp_pt=0&multicast_pt=1", Msg::SaveFailed},

@@ -42,13 +42,14 @@ TEST_F(Tools, TheAdministrationPageRefusesALongPasswordAndATakenPort) {
 
     EXPECT_THAT(post("tools_admin.cgi", "admPass1=x&userPass1=1234567890123456"),
                 HasSubstr("The password is too long."));
-    EXPECT_THAT(post("tools_admin.cgi", "admPass1=x&hEnable=1&port=8100"),
+    EXPECT_THAT(post("tools_admin.cgi", "admPass1=x&hEnable=1&port=8100&ip=1.2.3.4&mask=0.0.0.0"),
                 HasSubstr("Port range conflict with \"&lt;web&gt;\"."));
     EXPECT_TRUE(sameBytes(record, before));
     EXPECT_EQ(cfg.account[adminRow].password, "");
 
     EXPECT_THAT(post("tools_admin.cgi", "hEnable=0&port=8100"), HasSubstr("Settings Saved"));
-    EXPECT_THAT(post("tools_admin.cgi", "hEnable=1&port=8101"), HasSubstr("Settings Saved"));
+    EXPECT_THAT(post("tools_admin.cgi", "hEnable=1&port=8101&ip=10.0.0.0&mask=255.0.0.0"),
+                HasSubstr("Settings Saved"));
 }
 
 TEST_F(Tools, TheTimePageStoresOnlyTheChosenSource) {

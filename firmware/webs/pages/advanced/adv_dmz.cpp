@@ -2,6 +2,7 @@
 #include "board/wan.h"
 #include "rtl8651/rtl8651.h"
 #include "webs/pages/advanced/advanced.h"
+#include "webs/pages/advanced/rule_checks.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/form_steps.h"
 
@@ -19,7 +20,9 @@ std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
     if (request.postedNumber("dmzEnable") == 0) return DmzCfgParam{};
     const int octet = request.postedNumber("dmzIP4");
     if (octet < 1 || octet > lastHostOctet) return std::nullopt;
-    return DmzCfgParam{.enable = 1, .dmzIp = cfg.lan_ip.withLastOctet(octet)};
+    const Ipv4 host = cfg.lan_ip.withLastOctet(octet);
+    if (isRouterItself(host)) return std::nullopt;
+    return DmzCfgParam{.enable = 1, .dmzIp = host};
 }
 
 // While the WAN is down there is nothing to refuse: the next link-up installs the record's host.

@@ -73,7 +73,9 @@ bool IsVSPortRangeConflict(const Server& server, const Server* replaced) {
 std::optional<Server> readServer(const WebVar& request, const Server* replaced) {
     auto server = withPostedWindow(request, takePosted(request, vsTmp));
     if (!server) return std::nullopt;
-    if (server->ip.isZero()) return refuseRule(Msg::InvalidServerPrivateAddress);
+    if (server->ip.isZero() || isRouterItself(server->ip)) {
+        return refuseRule(Msg::InvalidServerPrivateAddress);
+    }
     server->wanPortFinish = server->wanPortStart;
     if (IsVSPortRangeConflict(*server, replaced)) return std::nullopt;
     return server;

@@ -1,5 +1,4 @@
 // The administration page: the two passwords and remote management.
-#include "base/parse.h"
 #include "board/inbound.h"
 #include "board/time_service.h"
 #include "webs/pages/advanced/advanced.h"
@@ -23,15 +22,11 @@ constexpr auto adminRows = withCommonRows(
     row::u8("hEnable", cfg.remote_enable, VF_SAVE), row::ipv4("ip", cfg.remote_ip, VF_SAVE),
     row::ipv4("mask", cfg.remote_mask, VF_SAVE), row::u16("port", cfg.remote_port, VF_SAVE));
 
-// AutoSave would make 0.0.0.0 of a mistyped mask, and so let the whole Internet in.
+// AutoSave would make 0.0.0.0 of a missing, empty or mistyped mask, and so let the whole Internet
+// in. Only an address and a mask that are written out can open the pages to the WAN.
 Refusal checkRemoteManagement(const WebVar& request) {
     for (std::string_view name : {"ip", "mask"}) {
-        const std::string_view text = request.postedText(name);
-        Ipv4 address{};
-        unsigned prefixLength = 0;
-        if (!text.empty() && parse_ipad(address, prefixLength, text) != nullptr) {
-            return Msg::InvalidRemoteAddress;
-        }
+        if (!Ipv4::parse(request.postedText(name))) return Msg::InvalidRemoteAddress;
     }
     const int port = request.postedNumber("port", cfg.remote_port);
     if (port < 1 || port > UINT16_MAX) return Msg::InvalidHttpPort;
