@@ -11,15 +11,24 @@
 namespace qm7 {
 namespace {
 
+constexpr char controlCharacterMessage[] =
+    "[Kestrin: board] a dialer setting holds a control character";
+
 // A line break in a setting would add options to a file that pppd reads as root.
 bool fitInLines(std::initializer_list<std::string_view> settings) {
     for (std::string_view setting : settings) {
         if (hasControlCharacter(setting)) {
-            std::puts("[Kestrin: board] a dialer setting holds a control character");
+            std::puts(controlCharacterMessage);
             return false;
         }
     }
     return true;
+}
+
+// The same refusal for one value of the 3G account, which goes in empty instead: the other values
+// must still reach the dial, since the supervisor has no other copy of them.
+std::string_view fitInLine(std::string_view setting) {
+    return fitInLines({setting}) ? setting : std::string_view();
 }
 
 void reportFile(const std::string& path) {
@@ -63,18 +72,15 @@ std::string wordOrAny(std::string_view value) {
 
 bool writeAccountSecrets(const char* path) {
     const PppCfgParam account = pRomeCfgParam->pppCfgParam;
-    if (!fitInLines({account.username, account.password, account.server, account.dial_number})) {
-        return false;
-    }
-    const std::string_view number =
-        account.dial_number.empty() ? "#777" : account.dial_number.view();
+    const std::string_view number = fitInLine(account.dial_number);
 
     // priority finds the dial number and the account by line number: keep this order.
     std::string lines = "# Secrets for authentication using CHAP\n";
-    lines += concat("# dial_number : ", number, "\n");
+    lines += concat("# dial_number : ", number.empty() ? "#777" : number, "\n");
     lines += "# client  server     secrets    IP\n";
-    lines += concat(" ", wordOrAny(account.username), " \t ", wordOrAny(account.server), " \t ",
-                    wordOrAny(account.password), " \t *\n");
+    lines += concat(" ", wordOrAny(fitInLine(account.username)), " \t ",
+                    wordOrAny(fitInLine(account.server)), " \t ",
+                    wordOrAny(fitInLine(account.password)), " \t *\n");
     return write(path, lines, secretFile);
 }
 

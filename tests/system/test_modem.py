@@ -1,7 +1,7 @@
 """The 3G uplink, from plugging in a modem to browsing, under priority's supervision."""
 
 import pytest
-
+from test_web_tools import upload
 from virtual_router import wait_for
 
 pytestmark = pytest.mark.board(speed=200)
@@ -9,6 +9,7 @@ pytestmark = pytest.mark.board(speed=200)
 CYCLE = "[Priority] sleeptime="
 DIAL = "+ pppd call evdo"
 NO_MODEM = ("--modem", "none")
+ACCOUNT_3G = 1992  # User name, password, server and dial number, in the configuration record.
 
 
 def browses(board):
@@ -89,6 +90,28 @@ def test_the_owner_disconnects_and_connects(board):
     wait_until_online(board, 2)
     assert "modem: ATD#7'7^M\\c\n" in board.console()
     assert 'as user a "b\n' in board.console()
+
+
+def test_a_setting_that_cannot_be_written_leaves_the_rest_of_the_account(board):
+    wait_until_online(board, 1)
+    settings = bytearray(board.get("/CONFIG.BIN").body)
+    fields = zip([b"me\x01", b"secret", b"apn", b"*99#"], [32, 32, 16, 16])
+    settings[ACCOUNT_3G : ACCOUNT_3G + 96] = b"".join(value.ljust(n, b"\0") for value, n in fields)
+    upload(board, "/load.cgi", bytes(settings))
+    board.wait_for_boot(2)
+
+    wait_for(lambda: board.router.exists("/var/ppp/pap-secrets"), "the secrets file")
+    secrets = board.router.read("/var/ppp/pap-secrets").splitlines()
+    assert secrets[1:] == [
+        "# dial_number : *99#",
+        "# client  server     secrets    IP",
+        " * \t apn \t secret \t *",
+    ]
+    assert board.router.read("/var/ppp/chap-secrets") == board.router.read("/var/ppp/pap-secrets")
+    second_life = board.console().partition("board: restarting")[2]
+    assert "a dialer setting holds a control character" in second_life
+    wait_until_online(board, 2)
+    assert "modem: ATD*99#" in board.console()
 
 
 def test_a_link_that_carries_nothing_is_redialled(board):

@@ -27,10 +27,34 @@ TEST_F(Dialers, ModemAccountKeepsItsLinesAndStaysPrivate) {
     EXPECT_TRUE(ppp_pap_secrets());
     EXPECT_EQ(contentOf("/var/ppp/pap-secrets"), written);
     EXPECT_EQ(modeOf("/var/ppp/pap-secrets"), secretFile);
+}
 
-    account.dial_number = "1\nconnect x";
-    EXPECT_FALSE(ppp_pap_secrets());
-    EXPECT_EQ(contentOf("/var/ppp/pap-secrets"), written);
+// A record loaded from a file can hold what the pages refuse. The rest of the account still goes.
+TEST_F(Dialers, ModemAccountValueThatCannotBeWrittenGoesEmpty) {
+    const std::string head = "# Secrets for authentication using CHAP\n# dial_number : ";
+    const std::string columns = "\n# client  server     secrets    IP\n";
+    PppCfgParam& account = record.pppCfgParam;
+    const struct {
+        Text<32>& field;
+        std::string written;
+    } cases[] = {
+        {account.username, head + "*99#" + columns + " * \t apn \t pw \t *\n"},
+        {account.password, head + "*99#" + columns + " me \t apn \t * \t *\n"},
+    };
+    for (const auto& [field, written] : cases) {
+        account.username = "me", account.password = "pw", account.server = "apn";
+        account.dial_number = "*99#";
+        field = "x\nconnect y";
+        EXPECT_EQ(outputOf([&] { EXPECT_EQ(ppp_init(), 0); }),
+                  "[Kestrin: board] a dialer setting holds a control character\n"
+                  "[Kestrin: board] a dialer setting holds a control character\n");
+        EXPECT_EQ(contentOf("/var/ppp/pap-secrets"), written);
+        EXPECT_EQ(contentOf("/var/ppp/chap-secrets"), written);
+    }
+
+    account.dial_number = "1\rconnect x";
+    EXPECT_TRUE(ppp_pap_secrets());
+    EXPECT_THAT(contentOf("/var/ppp/pap-secrets"), HasSubstr("# dial_number : #777\n"));
 }
 
 TEST_F(Dialers, PppoeFiles) {
