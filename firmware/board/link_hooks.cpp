@@ -47,14 +47,26 @@ std::optional<unsigned> readSession(Words words) {
     return session && *session < wanSessions ? session : std::nullopt;
 }
 
+// Two hexadecimal digits every three characters, whatever stands between them. The peer's MAC only
+// labels the session in the switch, so one that cannot be read is 0 and the link still comes up.
+Mac readPeerMac(std::string_view text) {
+    constexpr size_t step = 3;
+    Mac mac{};
+    for (size_t i = 0; i < mac.octets.size(); ++i) {
+        const std::string_view digits = text.substr(std::min(text.size(), i * step), 2);
+        if (digits.size() != 2 || !isHexDigit(digits[0]) || !isHexDigit(digits[1])) return {};
+        mac.octets[i] = static_cast<uint8_t>(hexit(digits[0]) << 4 | hexit(digits[1]));
+    }
+    return mac;
+}
+
 bool readPppoeWords(Words words, PppLink& link) {
     const auto session = readSession(words);
     const auto sessionId = parseNumber<uint16_t>(words[SessionId]);
-    const auto peer = Mac::parse(words[PeerMac]);
-    if (!session || !sessionId || !peer) return false;
+    if (!session || !sessionId) return false;
     link.session = *session;
     link.sessionId = *sessionId;
-    link.peer = *peer;
+    link.peer = readPeerMac(words[PeerMac]);
     return true;
 }
 

@@ -112,3 +112,22 @@ def test_dial_on_demand_waits_for_the_switch(board, connection_type, link, setti
     wait_for_call(board)
     assert browse(board, board.pc1) == PPP_ADDRESS
     assert "demand-route" not in board.switch_tables()
+
+
+
+@pytest.mark.parametrize(
+    "written, stored",
+    [("00.11.22.33.44.55", "00:11:22:33:44:55"), ("peer", "00:00:00:00:00:00")],
+    ids=["dots", "unreadable"],
+)
+def test_pppoe_comes_up_whatever_the_peer_mac_looks_like(board, written, stored):
+    # A provider's pppd that writes the peer's MAC its own way.
+    board.router.run("cp /etc/ppp/ip-up /var/ppp-ip-up")
+    arguments = f'"$1" "$2" "$3" "$4" "$5" "$6" {written} "$8" "$9"'
+    board.router.write("/var/ip-up", f"#!/bin/sh\nexec /var/ppp-ip-up {arguments}\n")
+    board.router.run("chmod +x /var/ip-up && busybox mount -o bind /var/ip-up /etc/ppp/ip-up")
+    boot_as(board, PPPOE)
+    wait_for_call(board)
+
+    assert browse(board, board.pc1) == PPP_ADDRESS
+    assert f"pppoe-property: 0, 100, {stored}, 4\n" in board.switch_tables()

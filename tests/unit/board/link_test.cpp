@@ -250,6 +250,25 @@ TEST_F(Link, Pppoe) {
     EXPECT_EQ(session.dialState, DIALSTATE_DISCONNECTED);
 }
 
+// pppd writes the peer's MAC with colons, but the bytes are found by place alone.
+TEST_F(Link, PppoePeerMacIsReadByPlace) {
+    wanSide().connType = CONNTYPE_PPPOE;
+    for (const auto& [written, stored] : {std::pair{"00.0A.0b-0c_0d 0e", "00:0a:0b:0c:0d:0e"},
+                                          {"00:0a:0b:0c:0d:0e:ff", "00:0a:0b:0c:0d:0e"},
+                                          {"00:0a:0b:0c:0d:0", "00:00:00:00:00:00"},
+                                          {"00:0a:0b:0c:0d:xe", "00:00:00:00:00:00"},
+                                          {"0:a:b:c:d:e", "00:00:00:00:00:00"},
+                                          {"", "00:00:00:00:00:00"}}) {
+        SCOPED_TRACE(written);
+        Words words = pppdWords("/etc/ppp/ip-up", "0");
+        words[7] = written;
+        ipupdown(words);
+        EXPECT_THAT(take("setPppoeSessionProperty"),
+                    ElementsAre(format("setPppoeSessionProperty(0, 77, %s, 4)", stored)));
+        EXPECT_EQ(pppoeRow(0).dialState, DIALSTATE_CONNECTED);
+    }
+}
+
 TEST_F(Link, UnnumberedPppoe) {
     giveBlock(pppoeRow(0));
     EXPECT_EQ(setUp(CONNTYPE_UNNUMBERED_PPPOE), linesOf(R"(
@@ -505,7 +524,6 @@ TEST_F(Link, AMalformedEventChangesNothing) {
                                       {4, "65536"},
                                       {5, "10.1.2"},
                                       {6, "1\n2"},
-                                      {7, "00:0a"},
                                       {8, "1.1.1.1 -f"},
                                       {9, "2"},
                                       {9, "-1"}}) {
