@@ -4,7 +4,14 @@ import re
 
 import pytest
 from reference_web import *
-from test_web_tools import MULTIPART, RUN_IMAGE_OFFSET, TRAILER_SIZE, firmware, multipart
+from test_web_tools import (
+    MULTIPART,
+    RUN_IMAGE_OFFSET,
+    TRAILER_SIZE,
+    firmware,
+    multipart,
+    short_firmware,
+)
 from virtual_router import BUILD, wait_for
 
 pytestmark = pytest.mark.board(daemons=False)
@@ -118,6 +125,15 @@ def test_firmware_is_checked_before_it_is_written(web, firmware):
     web.board.wait_for_boot(2)
     image = firmware[:-TRAILER_SIZE]
     assert web.board.flash.read_bytes()[RUN_IMAGE_OFFSET:][: len(image)] == image
+
+
+def test_a_short_image_is_written_as_it_is(web, short_firmware):
+    assert "System restarting" in upload(web, multipart(short_firmware)).text
+    web.board.wait_for_boot(2)
+    image = short_firmware[:-TRAILER_SIZE]
+    assert web.board.flash.read_bytes()[RUN_IMAGE_OFFSET:].startswith(image + b"\xff" * TRAILER_SIZE)
+    # The second number counts the CR LF "--" after the file.
+    assert f"Upload Firmsize {len(image)}, end:{len(short_firmware) + 4} \n" in web.board.console()
 
 
 def test_a_failing_flash_is_reported_and_nothing_restarts(web, firmware):

@@ -35,6 +35,12 @@ def firmware(tmp_path):
     return (tmp_path / "image").read_bytes()
 
 
+@pytest.fixture
+def short_firmware(firmware):
+    """Firmware of the right kind and hardware, too short for the live page."""
+    return firmware[:24] + random.Random(5).randbytes(100_000) + firmware[-TRAILER_SIZE:]
+
+
 def test_password_time_and_language_survive_a_power_cycle(board):
     owner = ("admin", "s3cret: &")
     assert "Settings Saved" in board.post("/tools_admin.cgi", {"admPass1": owner[1]}).text
@@ -64,6 +70,7 @@ def test_downloaded_settings_undo_a_factory_reset(board):
 
     upload(board, "/load.cgi", settings)
     board.wait_for_boot(3)
+    assert "Upload Firmsize 16816, end:16820 \n" in board.console()
     assert 'value="home.example.test"' in board.get("/tools_ddns.html").text
 
 
@@ -85,16 +92,18 @@ def test_firmware_lands_in_flash_although_signals_interrupt_its_upload(board, fi
 
     image, after = firmware[:-TRAILER_SIZE], board.flash.read_bytes()
     assert after[RUN_IMAGE_OFFSET:].startswith(image + b"\xff" * TRAILER_SIZE)
+    assert f"Upload Firmsize {len(image)}, end:{len(firmware) + 4} \n" in board.console()
     assert after[:RUN_IMAGE_OFFSET] == before[:RUN_IMAGE_OFFSET]
     assert after[0x200000:] == before[0x200000:]
 
 
-def test_a_bad_upload_leaves_flash_and_daemons_alone(board, firmware):
+def test_a_bad_upload_leaves_flash_and_daemons_alone(board, firmware, short_firmware):
     flash, dhcp_server = board.flash.read_bytes(), wait_for(lambda: board.router.pid("udhcpd"))
     too_long = firmware[:-TRAILER_SIZE].ljust(0x7E0000, b"x") + firmware[-TRAILER_SIZE:]
     for form, content, message in [
         ("/tools_firmw.cgi", b"", "No file has been chosen."),
         ("/tools_firmw.cgi", b"small", "The chosen file is not a firmware file."),
+        ("/tools_firmw.cgi", short_firmware, "The chosen file is not a firmware file."),
         ("/tools_firmw.cgi", firmware[:-1] + b"?", INCOMPATIBLE),
         ("/tools_firmw.cgi", too_long, INCOMPATIBLE),
         ("/tools_firmw.cgi", bytes(8_400_000), "400 Bad Request"),

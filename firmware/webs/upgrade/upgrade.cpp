@@ -44,8 +44,10 @@ private:
     Bytes bytes_;
 };
 
-void announceUpload(size_t used, size_t received) {
-    std::printf("Upload Firmsize %zu, end:%zu \n", used, received);
+// `end` counts the file and the CR LF "--" that follow it in the request.
+void announceUpload(size_t used, size_t fileSize) {
+    constexpr size_t boundaryStart = 4;
+    std::printf("Upload Firmsize %zu, end:%zu \n", used, fileSize + boundaryStart);
 }
 
 void stopServices() {
@@ -97,7 +99,7 @@ UpgradeResult UpgradeConfig(const char* path) {
         asText(file.bytes()).ends_with(HWID)) {
         return UpgradeResult::Refused;
     }
-    announceUpload(sizeof *uploaded, file.bytes().size());
+    announceUpload(file.bytes().size(), file.bytes().size());
 
     stopServices();
     return replaceRecord([&] {

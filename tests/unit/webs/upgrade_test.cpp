@@ -5,6 +5,7 @@
 
 #include "base/file.h"
 #include "base/strings.h"
+#include "support/output.h"
 #include "web_fixture.h"
 #include "webs/site/forms.h"
 #include "webs/upgrade/firmware_image.h"
@@ -55,7 +56,8 @@ protected:
 
 TEST_F(Upgrade, FirmwareIsWrittenWithoutItsTrailer) {
     const std::string file = firmwareFile(minFirmwareFileSize + 1, "\xd9\x2f");
-    upload("tools_firmw.cgi", file);
+    EXPECT_THAT(outputOf([&] { upload("tools_firmw.cgi", file); }),
+                HasSubstr("Upload Firmsize 917481, end:917509 \n"));
     EXPECT_TRUE(runImage(file.size()) ==
                 file.substr(0, file.size() - HWID.size()) + std::string(HWID.size(), '\xff'));
     EXPECT_FALSE(fileExists(daemonPidFile));
@@ -102,7 +104,8 @@ TEST_F(Upgrade, DownloadedSettingsLoadBackAndExtraBytesAreIgnored) {
     post("restore.cgi", "");
     EXPECT_NE(savedRecord().pppCfgParam.username, "saved");
 
-    upload("load.cgi", settings + "more");
+    EXPECT_THAT(outputOf([&] { upload("load.cgi", settings + "more"); }),
+                HasSubstr("Upload Firmsize 16820, end:16824 \n"));
     EXPECT_EQ(asText(bytesOf(record)), settings);
     EXPECT_EQ(savedRecord().pppCfgParam.username, "saved");
     EXPECT_FALSE(fileExists(daemonPidFile));

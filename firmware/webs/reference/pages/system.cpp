@@ -9,7 +9,6 @@
 #include "webs/http/multipart.h"
 #include "webs/reference/pages/handlers.h"
 #include "webs/reference/server/body.h"
-#include "webs/upgrade/firmware_image.h"
 #include "webs/upgrade/upgrade.h"
 
 namespace qm7::reference {
@@ -34,7 +33,7 @@ size_t unwrapSpool(std::string_view boundary) {
 
 UpgradeResult installUpload(const Request& request) {
     const auto& boundary = request.wire.boundary;
-    if (!request.spooled || !boundary || unwrapSpool(*boundary) < minFirmwareFileSize) {
+    if (!request.spooled || !boundary || unwrapSpool(*boundary) == 0) {
         return UpgradeResult::Refused;
     }
     return UpgradeFirmware(spoolFile);
