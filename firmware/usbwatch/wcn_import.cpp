@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "base/encode.h"
 #include "base/file.h"
 #include "base/pid_file.h"
 #include "base/signals.h"
@@ -42,8 +43,9 @@ std::string deviceProfile(const WcnResult& result) {
     std::string profile =
         R"(<?xml version="1.0"?>)"
         R"(<device xmlns="http://www.microsoft.com/provisioning/DeviceProfile/2004">)";
+    // The configId comes from the stick as it was written there.
     const auto add = [&](std::string_view name, std::string_view value) {
-        profile += concat("<", name, ">", value, "</", name, ">");
+        profile += concat("<", name, ">", htmlEscape(value), "</", name, ">");
     };
     for (const auto& [name, value] : device_element_name) add(name, value);
     if (!result.configError.empty()) add("configError", result.configError);

@@ -1,6 +1,7 @@
 """USB disks, and the stick that carries wireless settings."""
 
 import itertools
+import xml.etree.ElementTree as ElementTree
 
 import pytest
 
@@ -69,6 +70,18 @@ def test_a_settings_stick_sets_up_the_wireless_network_once(board, tmp_path):
     board.sim("usb", "plug", stick)
     assert "configError" not in profile.read_text()
     assert board.console().count("wcn: pid") == 1
+
+
+def test_the_device_profile_holds_the_sticks_text_encoded(board, tmp_path):
+    config_id = '<a & "b">'
+    settings = SETTINGS.replace("0A1B2C3D-0000-4000-8000-123456789ABC", config_id)
+    stick = disk(tmp_path / "stick", "SMRTNTKY/Wsetting.wfc", settings)
+    board.sim("usb", "plug", stick, check=False)  # The restart may overtake it.
+    board.wait_for_boot(2)
+    profile = (stick / "smrtntky/DEVICE/37000011.wfc").read_text()
+    assert "<configId>&lt;a &amp; &quot;b&quot;&gt;</configId>" in profile
+    namespace = "{http://www.microsoft.com/provisioning/DeviceProfile/2004}"
+    assert ElementTree.fromstring(profile).findtext(f"{namespace}configId") == config_id
 
 
 def test_a_hostile_stick_changes_nothing(board, tmp_path):
