@@ -137,9 +137,8 @@ def banner():
 
 def gradient():
     canvas = Canvas(8, 32, WHITE)
-    canvas.rows = [
-        [tuple(a + (b - a) * y // 31 for a, b in zip(HEADER, ACCENT))] * 8 for y in range(32)
-    ]
+    for y in range(32):
+        canvas.rectangle(0, y, 8, 1, tuple(a + (b - a) * y // 31 for a, b in zip(HEADER, ACCENT)))
     return canvas
 
 
