@@ -1,22 +1,27 @@
 """Every page, in every language, as Chromium shows it; and the files that the pages are made of."""
 
 import configparser
+import functools
 import hashlib
+import re
 import shutil
 import sys
 from pathlib import Path
 from xml.etree import ElementTree
 
 import pytest
+from selenium.webdriver.common.by import By
 
-from virtual_router import run_program
+from virtual_router import LAN_ADDRESS, run_program, wait_for
 
 WWW = Path(__file__).parents[2] / "firmware/webs/www"
 LANGUAGES = {"eng": "English", "fr": "Français", "por": "Português", "spa": "Español"}
+LOCALES = {"eng": "en", "fr": "fr", "por": "pt-BR", "spa": "es"}
 PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": False}
 
 # These only pass the browser on, or have no text.
 NOT_PAGES = {"reload.htm", "signalstatus.htm", "wsignal.htm", "wsignalnum.htm"}
+FILE_TABLE = WWW.parent / "site/files.txt"
 
 # Words that the router itself writes in English, whatever the language.
 ROUTER_WORDS = {"always", "Allow", "Deny", "unknow", "Auto Select", "This Log message"}
@@ -123,6 +128,108 @@ def test_every_page_is_whole_translated_and_fits_a_phone(board, owner, site, cod
     assert faults == {}
     assert owner.complaints() == []
     assert [link for link in links if board.get(link).status != 200] == []
+
+
+def served_pages():
+    """{page: the language that its name gives, or None}, for every page in the table of files."""
+    pages = {}
+    for line in FILE_TABLE.read_text().splitlines():
+        for name in [] if line.startswith(("#", "[")) else line.split():
+            if ".htm" not in name:
+                continue
+            stem, star, extension = name.partition("*")
+            pages[stem + extension] = None
+            if star:
+                pages |= {f"{stem}_{code}{extension}": code for code in LANGUAGES}
+    return pages
+
+
+@functools.cache
+def texts_apart(code):
+    """The texts that only this language has, and those that only the others have."""
+    others = set().union(*(texts_of(other) for other in LANGUAGES if other != code))
+    names = set(LANGUAGES.values())
+    return texts_of(code) - others - names, others - texts_of(code) - names
+
+
+FORGET = {
+    "origin": f"http://{LAN_ADDRESS}",
+    "storageTypes": "cookies,local_storage,session_storage,cache_storage,indexeddb",
+}
+
+# What the page shows once it is there: its address, its language attribute and its texts.
+SHOWN = """
+    if (document.readyState !== "complete") return null;
+    const nodes = document.createTreeWalker(document.body ?? document, NodeFilter.SHOW_TEXT);
+    const texts = [];
+    while (nodes.nextNode()) {
+        const text = nodes.currentNode.data.trim();
+        if (text && !nodes.currentNode.parentElement.closest("script, style")) texts.push(text);
+    }
+    return [location.pathname + location.hash, document.documentElement.lang, texts];
+"""
+
+HELP_SHOWN = """
+    const path = location.pathname, there = document.readyState === "complete";
+    return there && /^[/]help_\\w+_/.test(path) && path + location.hash;
+"""
+
+
+def language_faults(browser, pages, router_code, forget):
+    """Opens each page by its address alone; `forget` clears what earlier pages stored first."""
+    faults = {}
+    for page, named_code in pages.items():
+        if forget:
+            browser.execute_cdp_cmd("Storage.clearDataForOrigin", FORGET)
+        browser.get(f"http://admin:@{LAN_ADDRESS}/{page}")
+        code = named_code or router_code
+        address, lang, shown = wait_for(lambda: browser.execute_script(SHOWN), page)
+        found = []
+        if page in NOT_PAGES:
+            found += [text for text in shown if re.search(r"[^\W\d_]", text)]
+        else:
+            own, others = texts_apart(code)
+            found += [] if lang == LOCALES[code] else [f'lang="{lang}"']
+            found += [] if own.intersection(shown) else ["no text of its language"]
+            found += sorted(others.intersection(shown))
+        if page.startswith("help_") and not named_code and address != f"/{page[:-5]}_{code}.html":
+            found.append(f"went on to {address}")
+        if found:
+            faults[page] = found
+    return faults
+
+
+def set_language(board, code):
+    """Sets the router's language and waits until pc1 reaches the restarted router again."""
+    boots = board.boots()
+    board.post("/h_wizard.cgi", {"chl": 1, "language": list(LANGUAGES).index(code)})
+    board.wait_for_boot(boots + 1)
+    wait_for(lambda: board.pc1.get("/spacer.gif").status == 200, "the router from pc1")
+
+
+@pytest.mark.board(speed=50, arguments=("--modem", "none"))
+def test_a_browser_new_to_the_router_shows_every_page_in_the_routers_language(board, new_browser):
+    set_language(board, "spa")
+    browser = new_browser(board.pc1)
+    pages = served_pages()
+    assert len(pages) == 80
+    # It only passes the browser on, to the page that the router's last reply named; opened by
+    # itself it has nowhere to go, so its words are read as it is served.
+    del pages["reload.htm"]
+    words = re.sub(r"<(script|title)>.*?</\1>|<[^>]*>", "", board.get("/reload.htm").text)
+    assert words.strip() == ""
+    assert language_faults(browser, pages, "spa", forget=True) == {}
+
+    # The help of a page that is not told the language opens at its own section.
+    browser.get(f"http://{LAN_ADDRESS}/h_wan_dhcp.html")
+    browser.find_element(By.CSS_SELECTOR, ".heading a").click()
+    arrived = wait_for(lambda: browser.execute_script(HELP_SHOWN), "the help page")
+    assert arrived == "/help_home_spa.html#wired"
+
+    # A change made elsewhere reaches a browser that has opened the pages before.
+    set_language(board, "por")
+    assert language_faults(browser, pages, "por", forget=False) == {}
+    assert [entry for entry in browser.get_log("browser") if entry["level"] == "SEVERE"] == []
 
 
 def test_images_decode_and_descriptions_parse(board, owner, site):

@@ -24,6 +24,9 @@ STYLE_SIGNS = {
 # Stands in script addresses until the scripts' checksum is known.
 VERSION_MARK = "@version@"
 
+# Every page loads this script of messages, in its language when the router names that.
+MESSAGE_SCRIPT = "public_msg"
+
 
 @dataclass(frozen=True)
 class Page:
@@ -65,7 +68,7 @@ def script_tags(text_script, knows_language=True, message_marker="select_msg"):
         return tag("script", src=f"{name}{code}.js?v={VERSION_MARK}")
 
     own_texts = load(text_script, "select_lang") if text_script else ""
-    return load("public_msg", message_marker) + own_texts + load("public")
+    return load(MESSAGE_SCRIPT, message_marker) + own_texts + load("public")
 
 
 def start_script(names):

@@ -9,7 +9,10 @@ from .pages import advanced, replies, setup, status, tools, wizard
 from .texts import ORIGINAL
 
 MENUS = [setup.MENU, advanced.MENU, tools.MENU, status.MENU]
-COMMON_TEXTS = "public_msg"
+COMMON_TEXTS = frame.MESSAGE_SCRIPT
+# Pages that the router does not tell its language read it here: this page names it in the address
+# of its message script, as every other page does, and showing it changes nothing.
+LANGUAGE_PAGE = "wizard.htm"
 SHARED_SCRIPTS = "texts formats dialogs checks forms lists schedule wireless wizard page"
 
 
@@ -28,9 +31,19 @@ def templates_by_text_script():
     return groups
 
 
-def for_last_language(statement):
-    """Script for a file without a language in its name: `code` is the language last shown."""
-    return f'{{let code="{ORIGINAL}";try{{code=localStorage.language||code}}catch{{}}{statement}}}'
+def in_router_language(statement):
+    """Script for a file without a language in its name: `code` is the router's language.
+
+    A text script that the page has loaded already knows it. Otherwise the script waits for the
+    router's answer, as the page waits for a script: without the language it has no texts.
+    """
+    named = f"/{frame.MESSAGE_SCRIPT}_(\\w+)\\.js/"
+    ask = (
+        f'const asked=new XMLHttpRequest();asked.open("GET","{LANGUAGE_PAGE}",false);asked.send();'
+        f"code={named}.exec(asked.responseText)[1]"
+    )
+    chosen = f'let code=self.LANGUAGE;if(!code)try{{{ask}}}catch{{}}code||="{ORIGINAL}";'
+    return f"{{{chosen}{statement}}}"
 
 
 def text_scripts(groups, public_js, languages):
@@ -46,7 +59,7 @@ def text_scripts(groups, public_js, languages):
                 f"{name}_{code}.js"
             ] = f'var LANGUAGE="{code}",TEXT={{...self.TEXT,...{table}}};\n'
         address = f"{name}_${{code}}.js?v={frame.VERSION_MARK}"
-        files[f"{name}.js"] = for_last_language(
+        files[f"{name}.js"] = in_router_language(
             f'document.write(`<script src="{address}"></script>`)'
         )
     return files
@@ -74,7 +87,7 @@ def help_pages(languages):
     for code, words in languages.items():
         for name, markup in help.pages(MENUS, code, words):
             files[f"{name}_{code}.html"] = texts.translate(markup, words)
-            jump = for_last_language(f"location.replace(`{name}_${{code}}.html`+location.hash)")
+            jump = in_router_language(f"location.replace(`{name}_${{code}}.html`+location.hash)")
             files[f"{name}.html"] = replies.script_page(jump)
     return files
 

@@ -25,6 +25,4 @@ function translatePage() {
     for (const element of all("[data-t]")) element.innerHTML = text(element.dataset.t);
     for (const element of all("[data-aria]")) element.setAttribute("aria-label", text(element.dataset.aria));
     document.title = `${document.querySelector("h1").textContent} · ${document.title}`;
-    // A few pages are not told the language by the router.
-    remember("localStorage", "language", LANGUAGE);
 }
