@@ -66,6 +66,8 @@ const BadPost badPosts[] = {
     {"adv_filters_mac", "macFilter=1&name=pc", Msg::InvalidMac},
     {"adv_filters_mac", macForm + "&mac3=100", Msg::InvalidMac},
     {"adv_filters_mac", macForm + "&macFilter=3", Msg::InvalidChoice},
+    {"adv_filters_mac", "macFilter=1&name=&mac1=", Msg::AllowModeNeedsMac},
+    {"adv_filters_mac", "macFilter=1", Msg::AllowModeNeedsMac},
     {"adv_dmz", "dmzEnable=1&dmzIP4=300", Msg::InvalidAddress},
     {"adv_dmz", "dmzEnable=1&dmzIP4=1", Msg::InvalidAddress},
     {"adv_dmz", "dmzEnable=1&dmzIP4=257", Msg::InvalidAddress},

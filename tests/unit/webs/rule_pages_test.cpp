@@ -164,7 +164,7 @@ TEST_F(RulePages, EveryPageWithSchedulesArmsTheScheduler) {
 
 TEST_F(RulePages, TheMacFilterIsOnOnlyWhileItListsSomebody) {
     const auto& list = record.macfilterCfgParam[0];
-    accept("adv_filters_mac.cgi", "macFilter=1&name=&mac1=");
+    accept("adv_filters_mac.cgi", "macFilter=2&name=&mac1=");
     EXPECT_EQ(record.natCfgParam.mac_filter, 0);
 
     accept("adv_filters_mac.cgi", macForm);

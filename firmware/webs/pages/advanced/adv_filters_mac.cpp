@@ -93,7 +93,14 @@ void adv_filters_mac_post(WebVar& request) {
     const int posted = request.postedNumber("macFilter", currentMode());
     if (posted < Off || posted > DenyListed) return sendMessage(request, Msg::InvalidChoice);
     const auto mode = static_cast<Mode>(posted);
-    if (setsOnlyTheMode(request)) return saveRules(request, {.inForce = installFilter(mode)});
+    if (setsOnlyTheMode(request)) {
+        // Allowing only the listed PCs while none is listed would let nobody in: say so rather
+        // than store a filter that stays off.
+        if (mode == AllowListed && entries.count == 0) {
+            return sendMessage(request, Msg::AllowModeNeedsMac);
+        }
+        return saveRules(request, {.inForce = installFilter(mode)});
+    }
 
     const auto edit = editRules(request, entries, readEntry);
     if (!edit) return sendBack(request);
