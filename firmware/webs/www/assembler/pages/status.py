@@ -23,7 +23,10 @@ SYSTEM_LOG_MODULE = 1
 
 
 def device():
-    signal = tag("iframe", src="wsignal.htm", width=210, height=15, aria="device.signal")
+    # The bars only show a level: the keyboard passes them by, as it would an image.
+    signal = tag(
+        "iframe", src="wsignal.htm", width=210, height=15, tabindex=-1, aria="device.signal"
+    )
     internet = facts(
         ("device.link", tag("span", id="link", cls="badge")),
         ("device.signal", signal),
