@@ -1,5 +1,5 @@
-"""What a person meets in Chromium on pc1: a refusal that says so, and a keyboard that shows where
-it is."""
+"""What a person meets in Chromium on pc1: a refusal that says so, a keyboard that shows where it is,
+a wizard that counts and speaks true, and a time-zone list that fits a phone."""
 
 import pytest
 from selenium.webdriver.common.action_chains import ActionChains
@@ -10,10 +10,18 @@ from virtual_router import LAN_ADDRESS, wait_for
 
 pytestmark = pytest.mark.board(speed=50)
 
+PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": False}
+
 # The router's own answer, as the reply page shows it.
 ALLOW_NOBODY = {
     "English": 'MAC table is empty, so the "only allow mode" can\'t be set.',
     "Español": 'La tabla MAC está vacía: no se puede elegir el modo "solo permitir".',
+}
+
+# The closing page of the wizard: the password to log in with afterwards.
+LOGIN = {
+    ("English", False): "log in with the same password as before.",
+    ("Español", True): "entre con la nueva contraseña.",
 }
 
 # The element that has the keyboard focus, and whether a person can see that it has.
@@ -24,6 +32,17 @@ FOCUSED = """
         && parseFloat(style.outlineWidth) > 0;
     return [element.tagName, element.name || element.id || element.textContent.trim(), shown];
 """
+
+# The width that a list would take to show its longest option whole, and the width it has.
+WIDTHS = """
+    const list = document.querySelector(arguments[0]);
+    const unbounded = Object.assign(list.cloneNode(true), {style: "max-width: none; width: auto"});
+    list.after(unbounded);
+    const needed = unbounded.getBoundingClientRect().width;
+    unbounded.remove();
+    return [needed, list.getBoundingClientRect().width];
+"""
+
 
 class OwnerOnPc1(Owner):
     """The owner at pc1, who reaches the router across the LAN, also after a restart."""
@@ -70,3 +89,47 @@ def test_the_keyboard_passes_the_signal_bars_and_shows_every_stop(board, pc1_bro
     assert "disconnect" in [name for _, name, _ in stops]
     assert [tag for tag, _, _ in stops if tag == "IFRAME"] == []
     assert [name for _, name, shown in stops if not shown] == []
+
+
+def walk_the_wizard(owner, answers):
+    """Goes from the welcome page to the closing page, with the answers given by page number.
+    Returns each page's heading and count, and what the closing page says."""
+    owner.open("wizard.htm")
+    seen = []
+    while not owner.browser.current_url.endswith("/wizard7.cgi"):
+        seen.append((owner.texts("h1")[0], owner.texts(".position span")))
+        owner.fill(**answers.get(len(seen) - 1, {}))
+        owner.follow(owner.find("main .actions .primary").text)
+    return seen, owner.texts("h1 + p")[0]
+
+
+def test_the_wizard_counts_the_steps_that_its_start_page_promises(board, pc1_browser):
+    owner = owner_on_pc1(board, pc1_browser)
+    owner.open("h_wizard.html")
+    listed = owner.texts(".steps b")
+    assert len(listed) == 5 and "five" in owner.texts(".heading p")[0]
+
+    seen, login = walk_the_wizard(owner, {})
+    welcome, *questions, finish = seen
+    assert welcome[1] == [] and finish[1] == []
+    assert questions == [(step, [f"{n}/5"]) for n, step in enumerate(listed, 1)]
+    assert login.endswith(LOGIN["English", False])
+
+
+def test_the_closing_page_follows_whether_the_password_changed(board, pc1_browser):
+    owner = owner_on_pc1(board, pc1_browser, "Español")
+    boots = board.boots()
+    new = {"pwd1": "n3w pass", "pwd2": "n3w pass"}
+    _, login = walk_the_wizard(owner, {1: new})
+    assert login.endswith(LOGIN["Español", True])
+    board.wait_for_boot(boots + 1)
+    wait_for(lambda: board.get("/", auth=("admin", "n3w pass")).status == 200, "the new password")
+
+
+@pytest.mark.parametrize("language", ["English", "Français", "Português", "Español"])
+def test_every_time_zone_fits_the_list_on_a_phone(board, pc1_browser, language):
+    owner = owner_on_pc1(board, pc1_browser, language)
+    owner.browser.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", PHONE)
+    for page in ("tools_time.html", "wizard2.htm"):
+        needed, width = owner.open(page).browser.execute_script(WIDTHS, "[name=time_zone]")
+        assert needed <= width, page

@@ -41,7 +41,7 @@ SETTINGS = {
     },
     "adv_2g.html": {"allow_2g": True, "name": "slow", "servername": "gprs", "dial": "*99***1#"},
     "tools_time.html": {
-        "time_zone": "(UTC+05:45) Kathmandu",
+        "time_zone": "UTC+5:45 Kathmandu",
         "time_type": "By hand",
         "day": "29",
         "mon": "February",
@@ -122,7 +122,7 @@ def test_a_new_owner_goes_through_the_wizard(board, owner):
     for answers in [
         {},
         {"pwd1": "n3w pass", "pwd2": "n3w pass"},
-        {"time_zone": "(UTC+08:00) Beijing, Singapore, Perth"},
+        {"time_zone": "UTC+8 Beijing, Singapore"},
         {
             "name": "roamer",
             "pass": "dial-me",

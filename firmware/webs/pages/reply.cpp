@@ -22,6 +22,12 @@ constexpr auto restartDelay = 5s;
 
 std::vector<std::string> backMsg;
 Text<80> reloadTarget;
+// Whether the close page sends the owner off to log in with a password that the wizard changed.
+bool closedWithNewPassword = false;
+
+std::string show_login(const VarEntry&) {
+    return closedWithNewPassword ? "new" : "same";
+}
 
 constexpr VarEntry messagesRow = row::list("msg", backMsgList, VF_RAW);
 constexpr VarEntry backRow = row::text("back", backHtm, VF_RAW);
@@ -31,7 +37,7 @@ constexpr VarEntry messagePageRows[] = {row::selectLang, messagesRow, backRow};
 constexpr VarEntry wizardMessageRows[] = {row::selectMsg, messagesRow, backRow, row::selectLang};
 constexpr VarEntry restartRows[] = {row::selectLang, countDownRow,
                                     row::text("url", backHtm, VF_RAW)};
-constexpr VarEntry closeRows[] = {row::selectLang, countDownRow};
+constexpr VarEntry closeRows[] = {row::selectLang, countDownRow, row::value("login", show_login)};
 constexpr VarEntry reloadRows[] = {row::text("webpage", reloadTarget)};
 constexpr VarEntry waitingRows[] = {row::selectLang};
 
@@ -89,7 +95,8 @@ void SendReloadHtml(WebVar& request, std::string_view page) {
     do_file(request, "reload.htm");
 }
 
-void SendCloseHtml(WebVar& request) {
+void SendCloseHtml(WebVar& request, bool newPassword) {
+    closedWithNewPassword = newPassword;
     do_file(request, "close.htm");
 }
 

@@ -32,8 +32,9 @@ void SendBackHtml(WebVar& request, std::string_view page);
 void SendRebootMsg(WebVar& request, std::string_view page);
 // Sends the browser to `page` at once.
 void SendReloadHtml(WebVar& request, std::string_view page);
-// A count-down that closes the window.
-void SendCloseHtml(WebVar& request);
+// A count-down that closes the window. It tells the owner to log in with the new password, or
+// with the one that was kept.
+void SendCloseHtml(WebVar& request, bool newPassword);
 
 extern const VarTable back_htm_vars, back1_htm_vars, close_htm_vars, reload_htm_vars,
     wizard_m_htm_vars, do_connect_htm_vars, do_disconnect_htm_vars;

@@ -42,6 +42,17 @@ TEST_F(Wizard, OnlyTheLastStepChangesTheRouter) {
     EXPECT_FALSE(restartWasOrdered());
 }
 
+TEST_F(Wizard, TheClosingPageSaysWhetherToLogInWithANewPassword) {
+    const std::pair<const char*, const char*> runs[] = {
+        {"", "same"}, {"pwd1=new&pwd2=new", "new"}, {"pwd1=new&pwd2=new", "same"}};
+    for (const auto& [answer, login] : runs) {
+        step("wizard.cgi", "", "wizard1.htm");
+        step("wizard1.cgi", answer, "wizard2.htm");
+        EXPECT_THAT(post("wizard7.cgi", ""), HasSubstr(concat("data-login=\"", login, "\"")))
+            << answer;
+    }
+}
+
 TEST_F(Wizard, StepsThatAreSkippedKeepTodaysSettings) {
     get("wizard5.htm");
     accept("h_wwan.cgi", accountForm);

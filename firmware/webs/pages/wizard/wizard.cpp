@@ -218,7 +218,7 @@ void wizard7_post(WebVar& request) {
     if (passwordChanges) remoteMgmt_tableDriverAccess();
     zone_init();
     time_refresh();
-    SendCloseHtml(request);
+    SendCloseHtml(request, passwordChanges);
 }
 
 }  // namespace qm7

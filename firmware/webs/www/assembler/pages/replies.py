@@ -14,8 +14,8 @@ def messages():
     return say("h1", "reply.title") + listed + actions(onward)
 
 
-def countdown(topic, seconds):
-    heading = say("h1", f"reply.{topic}") + say("p", f"reply.{topic}.hint")
+def countdown(topic, seconds, **hint):
+    heading = say("h1", f"reply.{topic}") + say("p", f"reply.{topic}.hint", **hint)
     return heading + progress(max=seconds, value=0) + tag("small", id="remaining", role="timer")
 
 
@@ -35,13 +35,15 @@ def pages():
 def restart_pages():
     """Returns (name, content, script) of each page that is shown while the router restarts."""
 
-    def restarting(topic, target):
+    def restarting(topic, target, **hint):
         onward = link_button("button.continue", f"./{target}", "primary", id="onward", hidden=True)
-        return countdown(topic, insert("count_down")) + actions(onward)
+        return countdown(topic, insert("count_down"), **hint) + actions(onward)
 
+    # The router says whether the wizard changed the password, which decides how to log in again.
+    login = {"id": "login", "data_login": insert("login")}
     return [
         ("back.htm", restarting("restart", insert("url")), "restart"),
-        ("close.htm", restarting("wizard_done", "st_device.html"), "wizard_done"),
+        ("close.htm", restarting("wizard_done", "st_device.html", **login), "wizard_done"),
     ]
 
 

@@ -22,9 +22,14 @@ WAN_TYPES = ((2, "wizard.dhcp"), (0, "wizard.static"), (1, "wizard.pppoe"), (5, 
 
 
 def position(number):
-    last = len(STEPS) - 1
-    marks = (tag("i", cls="done" if n <= number else None) for n in range(1, last + 1))
-    return tag("div", *marks, tag("span", f"{number}/{last}"), cls="position") if number else ""
+    """How far along the owner is: the questions that the start page lists, one mark each. The last
+    page, which only asks to save, counts none of its own: it shows them all done."""
+    if not number:
+        return ""
+    total = len(QUESTIONS)
+    marks = (tag("i", cls="done" if n <= number else None) for n in range(1, total + 1))
+    count = tag("span", f"{number}/{total}") if number <= total else ""
+    return tag("div", *marks, count, cls="position")
 
 
 def page(content, script="", message_marker="select_msg"):

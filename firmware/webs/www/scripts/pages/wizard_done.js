@@ -1,5 +1,7 @@
 translatePage();
 const onward = byId("onward");
+// Only a wizard that changed the password sends the owner off to log in with a new one.
+if (byId("login").dataset.login === "same") byId("login").textContent = text("reply.wizard_kept");
 
 function restart() {
     fetch("reboot_wizard.cgi", {method: "POST", body: "", keepalive: true}).catch(() => {});
