@@ -5,11 +5,14 @@ import pytest
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
+from flash_image import stored_image
 from owner import Owner
+from test_routing import MAC_FILTER, MAC_FILTER_ON
 from virtual_router import LAN_ADDRESS, wait_for
 
 pytestmark = pytest.mark.board(speed=50)
 
+MAC_FILTER_ROWS_SIZE = 2 * 8 * 96
 PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": False}
 
 # The router's own answer, as the reply page shows it.
@@ -61,18 +64,24 @@ def owner_on_pc1(board, browser, language="English"):
     return owner
 
 
+def mac_filter_rows(board):
+    """Both WAN sessions' lists; the rest of the settings changes as the link comes up."""
+    return board.router.record(MAC_FILTER, MAC_FILTER_ROWS_SIZE)
+
+
 @pytest.mark.parametrize("language", ALLOW_NOBODY)
 def test_allowing_only_an_empty_list_is_refused_and_changes_nothing(board, pc1_browser, language):
     owner = owner_on_pc1(board, pc1_browser, language)
     owner.open("adv_filters_mac.html")
-    record, flash = board.router.record(), board.flash.read_bytes()
+    rows, stored = mac_filter_rows(board), stored_image(board)
 
     owner.find("[name=macFilter][value='1']").click()
     answer = owner.carry_on(lambda: owner.find("main button.primary").click())
     assert answer == ALLOW_NOBODY[language]
     mode = owner.open("adv_filters_mac.html").find("[name=macFilter]:checked")
     assert mode.get_property("value") == "0"
-    assert board.router.record() == record and board.flash.read_bytes() == flash
+    assert board.router.record(MAC_FILTER_ON, 1) == b"\0"
+    assert (mac_filter_rows(board), stored_image(board)) == (rows, stored)
 
 
 def test_the_keyboard_passes_the_signal_bars_and_shows_every_stop(board, pc1_browser):
