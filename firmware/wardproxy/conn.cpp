@@ -168,12 +168,14 @@ bool connpool_remove_conn(bvConnPool& pool, const bvConn& conn) {
 
 LoopEnd connpool_loop(bvConnPool& pool) {
     for (;;) {
+        if (pool.beforeWait) pool.beforeWait();
         std::array<pollfd, bvConnPool::capacity + 1> entries;
         auto limit = pool.idleLimit;
         for (size_t i = 0; i < pool.count; ++i) {
             entries[i] = pollEntry(*pool.conns[i]);
             if (entries[i].events & POLLOUT) limit = bvConnPool::longestWait;
         }
+        if (pool.deadline) limit = std::min(limit, pool.deadline->left());
         pollfd& signals = entries[pool.count] = {signalFd(), POLLIN, 0};
 
         const int ready = poll(entries.data(), pool.count + 1, static_cast<int>(limit.count()));

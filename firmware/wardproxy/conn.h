@@ -6,9 +6,11 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/deadline.h"
 #include "wardproxy/framing.h"
 
 namespace qm7 {
@@ -58,6 +60,10 @@ struct bvConnPool {
     size_t count = 0;
     // Holds while everything is sent. A peer that is slow to take its bytes gets the longest wait.
     std::chrono::milliseconds idleLimit = longestWait;
+    // However busy the connections are, the loop ends once this has passed and nothing has come.
+    std::optional<Deadline> deadline;
+    // Runs before each wait, so that the owner can set the limits from what has come so far.
+    std::function<void()> beforeWait;
 };
 
 // False when the pool is full, and when the connection is not in it.
@@ -66,7 +72,7 @@ bool connpool_remove_conn(bvConnPool& pool, const bvConn& conn);
 
 enum class LoopEnd {
     Finished,     // A handler said so.
-    TimedOut,     // Nothing happened for the pool's idle limit.
+    TimedOut,     // Nothing happened for the pool's idle limit, or its deadline passed.
     Interrupted,  // By a watched signal.
     ReadFailed,
 };

@@ -6,12 +6,13 @@
 
 #include "base/fd.h"
 #include "base/signals.h"
+#include "wardproxy/child_share.h"
 
 namespace qm7 {
 namespace {
 
 int daemon_max_proc = 0;
-int daemon_cur_proc = 0;
+ChildShare daemon_children;  // Those running, and whom each serves.
 
 }  // namespace
 
@@ -25,20 +26,20 @@ bool daemon_init(bool stayInForeground, int maxChildren) {
 
 void daemon_reap_child() {
     if (!takeSignal(SIGCHLD)) return;
-    while (daemon_cur_proc > 0 && waitpid(-1, nullptr, WNOHANG) > 0) --daemon_cur_proc;
+    for (pid_t child; (child = waitpid(-1, nullptr, WNOHANG)) > 0;) daemon_children.remove(child);
 }
 
-bool daemon_has_room() {
-    return daemon_cur_proc < daemon_max_proc;
+bool daemon_has_room(Ipv4 pc) {
+    return daemon_children.hasRoomFor(pc, daemon_max_proc);
 }
 
-pid_t daemon_fork() {
+pid_t daemon_fork(Ipv4 pc) {
     // Until the child has a signalFd() of its own, its signals would wake the parent.
     sigset_t all, before;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &before);
     const pid_t pid = fork();
-    if (pid > 0) ++daemon_cur_proc;
+    if (pid > 0) daemon_children.add(pid, pc);
     if (pid == 0) {
         // Watched and not fatal, so that a child never ends halfway through a shared list.
         forgetSignals({SIG_PROXY_RELOAD, SIG_PROXY_STOP, SIGINT});
@@ -48,8 +49,10 @@ pid_t daemon_fork() {
 }
 
 void daemon_fini() {
-    while (daemon_cur_proc > 0 && retryOnSignal([] { return wait(nullptr); }) > 0) {
-        --daemon_cur_proc;
+    while (daemon_children.size() > 0) {
+        const pid_t child = retryOnSignal([] { return wait(nullptr); });
+        if (child <= 0) return;
+        daemon_children.remove(child);
     }
 }
 

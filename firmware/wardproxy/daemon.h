@@ -1,7 +1,9 @@
-// The parent's children: making them, counting them and waiting for them.
+// The parent's children: making them, counting them for each PC and waiting for them.
 #pragma once
 
 #include <sys/types.h>
+
+#include "base/address.h"
 
 namespace qm7 {
 
@@ -11,10 +13,11 @@ namespace qm7 {
 
 // Collects the children that have ended, without waiting.
 void daemon_reap_child();
-bool daemon_has_room();
+// Whether a connection from `pc` may have a child now; see wardproxy/child_share.h.
+bool daemon_has_room(Ipv4 pc);
 
-// As fork(2). The child watches the reload and stop signals for itself.
-pid_t daemon_fork();
+// As fork(2), for a connection from `pc`. The child watches the reload and stop signals for itself.
+pid_t daemon_fork(Ipv4 pc);
 
 // Waits until every child has ended.
 void daemon_fini();

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] RequestPart take(std::string_view piece);
     // After a Head or a Body: whether that was the last of its request.
     bool requestComplete() const { return state_ == State::Request; }
+    // Between a request line and the end of its head.
+    bool inHead() const { return state_ == State::Headers; }
 
     // The request line and the headers, as they came.
     std::string_view head() const { return head_.view(); }

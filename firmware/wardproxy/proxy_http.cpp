@@ -13,6 +13,9 @@ namespace {
 
 // How long a silent server is waited for once it has been told that no more requests will come.
 constexpr std::chrono::seconds lastAnswerLimit{5};
+// How long a kept-alive connection may idle once its last request has been answered. The PCs share
+// the children, so a client keeps one only while it uses it.
+constexpr std::chrono::seconds keptAliveLimit{15};
 
 MessageState stateFor(FilterResult result) {
     switch (result) {
@@ -45,7 +48,7 @@ http_message decide(LanClient& pc, std::string_view host, std::string_view url) 
 
 class http_session {
 public:
-    http_session(Peer client, Peer server)
+    http_session(Peer client, Peer server, Deadline firstHead)
         : pc_(client.address),
           serverAddress_(server.address),
           client_(client.socket, byLine, [this](auto piece) { return http_client_handler(piece); }),
@@ -55,6 +58,8 @@ public:
         server_.sink = &client_;
         bvConnPoolInsertConn(pool_, client_);
         bvConnPoolInsertConn(pool_, server_);
+        pool_.deadline = firstHead;
+        pool_.beforeWait = [this] { setPatience(); };
     }
 
     void run() {
@@ -65,6 +70,7 @@ public:
 
 private:
     bool http_server_handler(std::string_view piece) {
+        answerBegun_ = answerBegun_ || !piece.empty();
         bvConnPass(client_, piece);
         return !piece.empty() && !client_.broken;
     }
@@ -79,9 +85,30 @@ private:
             case RequestPart::Bad: message_ = {MessageState::BadRequest}; return endRequests();
             case RequestPart::Tunnel: message_ = {MessageState::Relay}; [[fallthrough]];
             case RequestPart::Body: forward(piece); break;
-            case RequestPart::Head: startRequest(); break;
+            case RequestPart::Head:
+                headSeen_ = true;
+                answerBegun_ = false;
+                startRequest();
+                break;
         }
         return request_.requestComplete() && message_.isAnsweredHere() ? endRequests() : true;
+    }
+
+    // A request in flight, its upload or its answer, gets the pool's longest wait. A client that
+    // owes a head must send it whole in time, however it spaces its bytes; one that has been
+    // answered gets a shorter wait for its next request.
+    void setPatience() {
+        const bool owesHead =
+            client_.reading && (request_.inHead() || (request_.requestComplete() &&
+                                                      (!headSeen_ || !client_.buffered.empty())));
+        if (!owesHead) {
+            pool_.deadline.reset();
+        } else if (!pool_.deadline) {
+            pool_.deadline = Deadline(peerPatience);
+        }
+        if (!client_.reading) return;  // The last answers have a limit of their own.
+        const bool idle = headSeen_ && request_.requestComplete() && answerBegun_;
+        pool_.idleLimit = idle ? keptAliveLimit : bvConnPool::longestWait;
     }
 
     void startRequest() {
@@ -117,14 +144,16 @@ private:
     std::string rewrittenHead_;
     http_message message_;
     bool serverWasAsked_ = false;
+    bool headSeen_ = false;
+    bool answerBegun_ = false;  // The server has sent something since the last head.
     bvConnPool pool_;
     bvConn client_, server_;
 };
 
 }  // namespace
 
-void proxy_http(Peer client, Peer server) {
-    http_session(client, server).run();
+void proxy_http(Peer client, Peer server, Deadline firstHead) {
+    http_session(client, server, firstHead).run();
 }
 
 }  // namespace qm7

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/address.h"
+#include "base/deadline.h"
 
 namespace qm7 {
 
@@ -11,7 +12,8 @@ struct Peer {
     Ipv4 address;
 };
 
-// Returns when the connection is over. The sockets stay the caller's.
-void proxy_http(Peer client, Peer server);
+// Returns when the connection is over. The sockets stay the caller's. A client that has not sent a
+// whole request head by `firstHead` is dropped.
+void proxy_http(Peer client, Peer server, Deadline firstHead = Deadline(peerPatience));
 
 }  // namespace qm7

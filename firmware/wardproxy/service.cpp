@@ -51,8 +51,8 @@ void proxy_service(const Accepted& connection, Ipv4 router) {
     const auto* address = reinterpret_cast<const sockaddr*>(&*destination);
     if (!server || connect(server.get(), address, sizeof *destination) != 0) return;
 
-    connection.handler({connection.socket.get(), Ipv4::from(connection.client.sin_addr)},
-                       {server.get(), Ipv4::from(destination->sin_addr)});
+    connection.handler({connection.socket.get(), connection.pc()},
+                       {server.get(), Ipv4::from(destination->sin_addr)}, connection.firstHead);
 }
 
 }  // namespace qm7

@@ -5,12 +5,13 @@
 
 #include <optional>
 
+#include "base/deadline.h"
 #include "base/fd.h"
 #include "wardproxy/proxy_http.h"
 
 namespace qm7 {
 
-using ServiceHandler = void (*)(Peer client, Peer server);
+using ServiceHandler = void (*)(Peer client, Peer server, Deadline firstHead);
 
 struct service_entry {
     const char* name;
@@ -24,6 +25,10 @@ struct Accepted {
     Fd socket;
     sockaddr_in client;
     ServiceHandler handler;
+    // Counted from the accept: a connection that waits for a child has been waiting for the proxy.
+    Deadline firstHead{peerPatience};
+
+    Ipv4 pc() const { return Ipv4::from(client.sin_addr); }
 };
 
 // False, with errno, when the port is not to be had.

@@ -3,10 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "base/file.h"
 #include "base/pid_file.h"
@@ -30,13 +32,20 @@ constexpr int maxChildren = 50;
 constexpr int pollLimitMs = 5000;
 constexpr int daemonFailure = 255;
 constexpr size_t serviceCount = 1;
+// Enough for what a browser opens at once. A PC that has more waiting is not one at work, and its
+// further connections are closed; the bounds keep the parent's descriptors few.
+constexpr size_t heldPerPc = 10;
+constexpr size_t heldLimit = maxChildren;
 
 struct Proxy {
     std::string configFile;
     std::array<service_entry, serviceCount> service_table{{{"HTTP", proxyPort, proxy_http}}};
     Ipv4 router{};
-    // Accepted while every child was busy. No other is accepted until it has one.
-    std::optional<Accepted> waiting;
+    // Accepted while its PC had no room for a child, in the order they came. The parent goes on
+    // accepting meanwhile, so that one PC that is over its share holds up nobody else.
+    std::deque<Accepted> held;
+    // Admitted after the signals of the same round, so that it sees a reload that came with it.
+    std::optional<Accepted> arrived;
 };
 
 uint32_t bvGetUrlFilteringCacheSize() {
@@ -67,26 +76,54 @@ void closeServices(Proxy& proxy) {
     for (service_entry& service : proxy.service_table) service.fd.reset();
 }
 
-void startChild(Proxy& proxy) {
-    if (daemon_fork() == 0) {
+void startChild(Proxy& proxy, Accepted connection) {
+    if (daemon_fork(connection.pc()) == 0) {
+        // Each must be closed when its own child is done with it, and not later.
+        proxy.held.clear();
+        proxy.arrived.reset();
         closeServices(proxy);
-        proxy_service(*proxy.waiting, proxy.router);
+        proxy_service(connection, proxy.router);
         _exit(EXIT_SUCCESS);
     }
-    proxy.waiting.reset();
 }
 
-// Sleeps until a signal comes, or a connection for which there is room to wait.
+size_t heldFor(const Proxy& proxy, Ipv4 pc) {
+    return std::ranges::count_if(proxy.held, [&](const Accepted& held) { return held.pc() == pc; });
+}
+
+// A PC's connections get children in the order they came.
+void admit(Proxy& proxy, Accepted connection) {
+    const Ipv4 pc = connection.pc();
+    const size_t waiting = heldFor(proxy, pc);
+    if (waiting == 0 && daemon_has_room(pc)) return startChild(proxy, std::move(connection));
+    if (waiting < heldPerPc && proxy.held.size() < heldLimit) {
+        proxy.held.push_back(std::move(connection));
+    }
+}
+
+void startHeld(Proxy& proxy) {
+    for (auto next = proxy.held.begin(); next != proxy.held.end();) {
+        if (!daemon_has_room(next->pc())) {
+            ++next;
+            continue;
+        }
+        Accepted connection = std::move(*next);
+        next = proxy.held.erase(next);
+        startChild(proxy, std::move(connection));
+    }
+}
+
+// Sleeps until a signal or a connection comes.
 bool awaitWork(Proxy& proxy) {
     std::array<pollfd, serviceCount + 1> entries;
     for (size_t i = 0; i < serviceCount; ++i) {
-        entries[i] = {proxy.waiting ? -1 : proxy.service_table[i].fd.get(), POLLIN, 0};
+        entries[i] = {proxy.service_table[i].fd.get(), POLLIN, 0};
     }
     entries.back() = {signalFd(), POLLIN, 0};
     if (poll(entries.data(), entries.size(), pollLimitMs) < 0) return errno == EINTR;
 
-    for (size_t i = 0; i < serviceCount && !proxy.waiting; ++i) {
-        if (entries[i].revents != 0) proxy.waiting = acceptConnection(proxy.service_table[i]);
+    for (size_t i = 0; i < serviceCount && !proxy.arrived; ++i) {
+        if (entries[i].revents != 0) proxy.arrived = acceptConnection(proxy.service_table[i]);
     }
     return true;
 }
@@ -97,14 +134,16 @@ bool acceptLoop(Proxy& proxy) {
         if (takeSignal(SIG_PROXY_STOP) || takeSignal(SIGINT)) return true;
         if (takeSignal(SIG_PROXY_RELOAD)) LoadSettings(proxy);
         daemon_reap_child();
-        if (proxy.waiting && daemon_has_room()) startChild(proxy);
+        startHeld(proxy);
+        if (proxy.arrived) admit(proxy, *std::exchange(proxy.arrived, std::nullopt));
     }
     std::perror("wardproxy: poll");
     return false;
 }
 
 void shutDown(Proxy& proxy) {
-    proxy.waiting.reset();
+    proxy.held.clear();
+    proxy.arrived.reset();
     closeServices(proxy);
     unregisterRedirect();
     daemon_fini();

@@ -3,6 +3,7 @@
 import concurrent.futures
 import contextlib
 import hashlib
+import http.client
 import random
 import re
 import select
@@ -226,20 +227,89 @@ def test_the_daemons_stop_with_the_link_and_come_back_with_it(parental):
     assert parental.visit(ADULT) == "blocked"
 
 
-def test_the_51st_connection_waits_its_turn(parental):
-    with contextlib.ExitStack() as stack:
-        connections = []
-        for _ in range(50):
-            connections.append(stack.enter_context(parental.connect()))
-            assert parental.ask(connections[-1], "/echo", b"in") == b"in"
-        waiting = stack.enter_context(parental.connect())
-        waiting.sendall(f"GET /late HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+def page_time(parental, pc):
+    """What the PC was shown, and in how many seconds, as curl there measured it."""
+    shown = parental.curl(f"http://{SITE}/", "-m", "10", "-w", "\n%{time_total}", pc=pc)
+    page, seconds = shown.rsplit("\n", 1)
+    return verdict(page), float(seconds)
 
-        assert parental.ask(connections[1], "/echo", b"still served") == b"still served"
-        assert not select.select([waiting], [], [], 0.5)[0]
-        assert len(parental.children()) == 50
-        connections[0].close()
-        assert waiting.recv(15, socket.MSG_WAITALL) == b"HTTP/1.1 200 OK"
+
+def closing_times(connections, since, limit):
+    """Seconds from `since` until the proxy closed each connection, for those it closed by then."""
+    waiting, times = list(connections), []
+    while waiting and time.monotonic() < since + limit:
+        for connection in select.select(waiting, [], [], 0.1)[0]:
+            with contextlib.suppress(ConnectionResetError):
+                if connection.recv(1 << 16):
+                    continue
+            times.append(time.monotonic() - since)
+            waiting.remove(connection)
+    return times
+
+
+def status_line(connection):
+    with contextlib.suppress(ConnectionResetError):
+        return connection.recv(15, socket.MSG_WAITALL)
+    return b""
+
+
+def download_slowly(connection, mebibytes, seconds):
+    """The body of /bulk/N, read at a pace that makes it last about `seconds`."""
+    connection.sendall(f"GET /bulk/{mebibytes} HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+    body, size, start = bytearray(), mebibytes << 20, time.monotonic()
+    with http.client.HTTPResponse(connection) as response:
+        response.begin()
+        while chunk := response.read(min(1 << 16, size - len(body))):
+            body += chunk
+            time.sleep(max(0, start + seconds * len(body) / size - time.monotonic()))
+    return bytes(body)
+
+
+def test_silent_connections_from_one_pc_hold_up_no_other_and_are_dropped(parental):
+    board = parental.board
+    board.pc2.lease()
+    with concurrent.futures.ThreadPoolExecutor() as threads, contextlib.ExitStack() as stack:
+        download = threads.submit(download_slowly, stack.enter_context(parental.connect()), 48, 20)
+        wait_for(lambda: len(parental.children()) == 1, "the download")
+        opened = time.monotonic()
+        silent = [stack.enter_context(parental.connect()) for _ in range(55)]
+
+        assert page_time(parental, board.pc2) == ("site", pytest.approx(0, abs=2))
+        closed = closing_times(silent, opened, 20)
+        elapsed = time.monotonic() - opened
+        # Those beyond what a PC may hold and have waiting are closed at once, the rest in time.
+        assert len(closed) == len(silent) and sum(seconds < 9 for seconds in closed) <= 10
+        assert not download.done(), f"the silent ones took {elapsed:.1f} s"
+        assert download.result() == bytes(range(256)) * 4096 * 48
+
+
+def test_idle_kept_alive_connections_hold_up_no_other_pc_and_are_closed(parental):
+    board = parental.board
+    board.pc2.lease()
+    request = f"GET / HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode()
+    with contextlib.ExitStack() as stack:
+        connections = [stack.enter_context(parental.connect()) for _ in range(55)]
+        for connection in connections:
+            connection.sendall(request)
+
+        def answered():
+            ready = select.select(connections, [], [], 0)[0]
+            return len(ready) == 45 and ready  # The share and the refused.
+
+        answers = {c: status_line(c) for c in wait_for(answered, "pc1's share of answers")}
+        assert list(answers.values()).count(b"HTTP/1.1 200 OK") == 40
+        assert len(parental.children()) == 40
+        assert page_time(parental, board.pc2) == ("site", pytest.approx(0, abs=2))
+
+        # A held connection waits for one of its own PC's children.
+        [first_held, *_] = [c for c in connections if c not in answers]
+        assert not select.select([first_held], [], [], 0.5)[0]
+        next(c for c, answer in answers.items() if answer).close()
+        assert first_held.recv(15, socket.MSG_WAITALL) == b"HTTP/1.1 200 OK"
+
+        idle = [c for c, answer in answers.items() if answer and c.fileno() >= 0]
+        closed = closing_times(idle, time.monotonic(), 30)
+        assert len(closed) == len(idle) and 10 < min(closed) and max(closed) < 25
 
 
 @pytest.mark.parametrize("largest_write", [3, 100_000])

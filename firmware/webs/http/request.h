@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/deadline.h"
 #include "base/fd.h"
 #include "webs/http/decode.h"
 #include "webs/http/request_head.h"
@@ -24,9 +25,6 @@ using FormHandler = void (*)(WebVar& request);
 enum class Level { Public = -2, AnyAccount = -1, Admin = 0, User = 1 };
 
 enum class ResourceKind { None, File, Form, Download, Xml };
-
-// How long a peer may stay silent, or refuse to read, before it is dropped. Real time.
-inline constexpr std::chrono::seconds peerPatience{10};
 
 struct WebVar : RequestHead {
     Fd conn_fd;

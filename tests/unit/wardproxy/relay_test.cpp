@@ -83,7 +83,7 @@ protected:
         reconnect();
     }
 
-    void reconnect() {
+    void reconnect(std::chrono::milliseconds firstHead = peerPatience) {
         bvLoadUrlFilterConf(bvConfFile);
         bvave_LoadSettings(bvConfFile);
         bvInitUrlFilterCache(cacheSize);
@@ -96,7 +96,8 @@ protected:
         proxy.emplace([&] {
             browser.reset();
             server.reset();
-            proxy_http({fromBrowser.get(), pc1.ip}, {toServer.get(), {198, 51, 100, 7}});
+            proxy_http({fromBrowser.get(), pc1.ip}, {toServer.get(), {198, 51, 100, 7}},
+                       Deadline(firstHead));
             return 0;
         });
     }
@@ -176,6 +177,33 @@ TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
         browser.reset();
         EXPECT_EQ(receive(server), "");
     }
+}
+
+// Whatever comes before it, a head that is not whole in time ends the connection; once it is
+// whole, the server has all the time that an answer needs.
+TEST_F(Relay, GivesTheFirstHeadALimitAndItsAnswerNone) {
+    constexpr auto limit = std::chrono::milliseconds(300);
+    for (const std::string_view dribble : {"", "GET / HTTP/1.1\r\n", "G"}) {
+        reconnect(limit);
+        const auto start = std::chrono::steady_clock::now();
+        for (const char byte : dribble) {
+            send(browser, std::string(1, byte));
+            std::this_thread::sleep_for(limit / 10);
+        }
+        send(browser, "Host: ok.test\r\n");
+        EXPECT_EQ(receive(browser), "") << dribble;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, limit);
+        browser.reset();
+        EXPECT_EQ(receive(server), "") << dribble;
+    }
+
+    reconnect(limit);
+    send(browser, get("ok.test"));
+    EXPECT_EQ(receive(server, get("ok.test").size()), get("ok.test"));
+    std::this_thread::sleep_for(2 * limit);
+    send(server, "late answer");
+    server.reset();
+    EXPECT_EQ(receive(browser), "late answer");
 }
 
 TEST_F(Relay, FiltersNothingBehindConnect) {
