@@ -94,14 +94,18 @@ private:
         return request_.requestComplete() && message_.isAnsweredHere() ? endRequests() : true;
     }
 
+    // Before the first request, and once the next one has begun to come.
+    bool owesHead() const {
+        if (!client_.reading) return false;
+        if (request_.inHead()) return true;
+        return request_.requestComplete() && (!headSeen_ || !client_.buffered.empty());
+    }
+
     // A request in flight, its upload or its answer, gets the pool's longest wait. A client that
     // owes a head must send it whole in time, however it spaces its bytes; one that has been
     // answered gets a shorter wait for its next request.
     void setPatience() {
-        const bool owesHead =
-            client_.reading && (request_.inHead() || (request_.requestComplete() &&
-                                                      (!headSeen_ || !client_.buffered.empty())));
-        if (!owesHead) {
+        if (!owesHead()) {
             pool_.deadline.reset();
         } else if (!pool_.deadline) {
             pool_.deadline = Deadline(peerPatience);
