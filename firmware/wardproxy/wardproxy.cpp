@@ -76,11 +76,15 @@ void closeServices(Proxy& proxy) {
     for (service_entry& service : proxy.service_table) service.fd.reset();
 }
 
+// Each must be closed by its own child when that is done with it, and not later by another.
+void closeWaiting(Proxy& proxy) {
+    proxy.held.clear();
+    proxy.arrived.reset();
+}
+
 void startChild(Proxy& proxy, Accepted connection) {
     if (daemon_fork(connection.pc()) == 0) {
-        // Each must be closed when its own child is done with it, and not later.
-        proxy.held.clear();
-        proxy.arrived.reset();
+        closeWaiting(proxy);
         closeServices(proxy);
         proxy_service(connection, proxy.router);
         _exit(EXIT_SUCCESS);
@@ -142,8 +146,7 @@ bool acceptLoop(Proxy& proxy) {
 }
 
 void shutDown(Proxy& proxy) {
-    proxy.held.clear();
-    proxy.arrived.reset();
+    closeWaiting(proxy);
     closeServices(proxy);
     unregisterRedirect();
     daemon_fini();

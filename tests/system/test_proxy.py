@@ -297,6 +297,7 @@ def test_idle_kept_alive_connections_hold_up_no_other_pc_and_are_closed(parental
             return len(ready) == 45 and ready  # The share and the refused.
 
         answers = {c: status_line(c) for c in wait_for(answered, "pc1's share of answers")}
+        answered_at = time.monotonic()
         assert list(answers.values()).count(b"HTTP/1.1 200 OK") == 40
         assert len(parental.children()) == 40
         assert page_time(parental, board.pc2) == ("site", pytest.approx(0, abs=2))
@@ -308,8 +309,8 @@ def test_idle_kept_alive_connections_hold_up_no_other_pc_and_are_closed(parental
         assert first_held.recv(15, socket.MSG_WAITALL) == b"HTTP/1.1 200 OK"
 
         idle = [c for c, answer in answers.items() if answer and c.fileno() >= 0]
-        closed = closing_times(idle, time.monotonic(), 30)
-        assert len(closed) == len(idle) and 10 < min(closed) and max(closed) < 25
+        closed = closing_times(idle, answered_at, 30)
+        assert len(closed) == len(idle) and 12 < min(closed) and max(closed) < 25
 
 
 @pytest.mark.parametrize("largest_write", [3, 100_000])
