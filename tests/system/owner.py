@@ -116,16 +116,23 @@ class Owner:
         return self.on_next_page(lambda: self.press(label))
 
     def carry_on(self, action):
-        """Sends a form, sits out a restart, and returns from the reply with its messages."""
+        """Sends a form and returns from the reply with its messages; or, where the reply is the
+        restart page, waits until that has come back by itself from the restarted router."""
         boots = self.board.boots()
         self.on_next_page(action)
-        messages = self.texts(".messages")
-        onward = self.find(".primary").get_property("href")
-        if not messages:
-            self.board.wait_for_boot(boots + 1)
-            self.wait_for_server()
-        self.browser.get(onward)
-        return messages[0] if messages else "restarted"
+        if messages := self.texts(".messages"):
+            self.browser.get(self.find(".primary").get_property("href"))
+            return messages[0]
+        self.board.wait_for_boot(boots + 1)
+        wait_for(self.has_left_restart_page, "the restart page to come back")
+        return "restarted"
+
+    def has_left_restart_page(self):
+        script = "return document.readyState == 'complete' && !document.querySelector('#onward')"
+        try:
+            return self.browser.execute_script(script)
+        except WebDriverException:
+            return False
 
     def apply(self, **values):
         self.fill(**values)

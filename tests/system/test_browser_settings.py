@@ -191,9 +191,8 @@ def test_a_mistake_is_explained_beside_its_field_and_not_sent(owner):
 def test_the_restart_page_leads_back_to_the_router_at_its_new_address(board, pc1_browser):
     owner = Owner(pc1_browser, board, "http://192.168.0.1")
     owner.open("h_lan.html").fill(ip="192.168.0.9").follow("Apply")
-    onward = owner.find("#onward")
-    wait_for(onward.is_displayed, "the Continue link")
-    assert onward.get_property("href") == "http://192.168.0.9/h_lan.html"
+    new_page = "http://192.168.0.9/h_lan.html"
+    wait_for(lambda: pc1_browser.current_url == new_page, "the page at the new address")
 
 
 def test_reset_and_load_ask_first_and_bring_the_settings_back(board, owner, tmp_path):

@@ -13,7 +13,7 @@ COMMON_TEXTS = frame.MESSAGE_SCRIPT
 # Pages that the router does not tell its language read it here: this page names it in the address
 # of its message script, as every other page does, and showing it changes nothing.
 LANGUAGE_PAGE = "wizard.htm"
-SHARED_SCRIPTS = "texts formats dialogs checks forms lists schedule wireless wizard page"
+SHARED_SCRIPTS = "texts formats dialogs checks forms upload lists schedule wireless wizard page"
 
 
 def as_json(value):

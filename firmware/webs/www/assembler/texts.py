@@ -13,7 +13,7 @@ from .sources import ROOT
 LANGUAGES = {"eng": "English", "fr": "Français", "por": "Português", "spa": "Español"}
 ORIGINAL = "eng"
 
-NAMED_KEY = re.compile(r'(?:data-(?:t|aria|confirm|busy)=|\b(?:text|ask|busy)\()"([\w.]+)"')
+NAMED_KEY = re.compile(r'(?:data-(?:t|aria|confirm|busy)=|\b(?:text|ask|busy|tell)\()"([\w.]+)"')
 KEY_FAMILY = re.compile(r"`(\w+\.)\$\{")
 PLACEHOLDER = re.compile(r"\{\d\}")
 

@@ -1,11 +1,21 @@
-// Shows the Continue link as soon as the restarted router answers, without waiting for the count.
-function offerLinkOnceBack(firstTryMs) {
+// Leaves as soon as the restarted router answers, without waiting for the count. Until the router
+// has once failed to answer, an answer comes from the one that is about to go down.
+function returnOnceBack(finish) {
     const link = byId("onward");
+    let wentAway = false;
     function probe() {
-        const options = {mode: "no-cors", cache: "no-store", signal: AbortSignal.timeout(3000)};
-        fetch(`${link.origin}/spacer.gif`, options)
-            .then(() => { link.hidden = false; })
-            .catch(() => setTimeout(probe, 1000));
+        const options = {mode: "no-cors", cache: "no-store", signal: AbortSignal.timeout(1500)};
+        fetch(`${link.origin}/spacer.gif`, options).then(
+            () => {
+                if (!wentAway) return setTimeout(probe, 250);
+                link.hidden = false;
+                finish();
+            },
+            () => {
+                wentAway = true;
+                setTimeout(probe, 250);
+            },
+        );
     }
-    setTimeout(probe, firstTryMs);
+    probe();
 }

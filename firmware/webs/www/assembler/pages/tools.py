@@ -77,7 +77,10 @@ def clock():
 
 
 def upload(endpoint, topic):
-    """The router takes the first part of the post for the file: the form has no other field."""
+    """The router takes the first part of the post for the file: the form has no other field.
+
+    public.js sends it with a bar of the bytes sent, then shows the notice of `busy` while the
+    router takes it up."""
     chooser = field(f"{topic}.file", filled_input("file", "file", check="file"))
     return form(
         endpoint,
@@ -85,7 +88,7 @@ def upload(endpoint, topic):
         actions(button(f"{topic}.upload", "primary")),
         enctype="multipart/form-data",
         confirm=f"{topic}.question",
-        busy=f"{topic}.uploading",
+        busy=f"{topic}.writing",
     )
 
 

@@ -19,6 +19,5 @@ onward.onclick = event => {
     event.preventDefault();
     finish();
 };
-// The router waits five seconds before it goes down.
-offerLinkOnceBack(8000);
+returnOnceBack(finish);
 countDown(finish);

@@ -6,8 +6,8 @@ function create(name, properties, ...children) {
     return element;
 }
 
-function showDialog(className, message, control) {
-    const dialog = create("dialog", {className, ariaLabel: message}, create("p", {}, message), control);
+function showDialog(className, message, ...controls) {
+    const dialog = create("dialog", {className, ariaLabel: message}, create("p", {}, message), ...controls);
     dialog.onclose = () => dialog.remove();
     document.body.append(dialog);
     dialog.showModal();
@@ -24,6 +24,12 @@ function ask(key, proceed, ...values) {
     };
     const answers = create("div", {className: "actions"}, cancel, agree);
     const dialog = showDialog("question", text(key, ...values), answers);
+}
+
+// A notice that stays until it is closed.
+function tell(key) {
+    const close = create("button", {className: "primary", onclick: () => dialog.close()}, text("button.back"));
+    const dialog = showDialog("notice", text(key), create("div", {className: "actions"}, close));
 }
 
 function busy(key) {

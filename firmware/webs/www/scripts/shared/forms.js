@@ -94,10 +94,11 @@ function guardForm(form) {
                 form.requestSubmit(event.submitter);
                 confirmed = false;
             });
-        } else if (form.dataset.busy) {
-            busy(form.dataset.busy);
+        } else if (form.enctype === "multipart/form-data") {
+            event.preventDefault();
+            sendFile(form);
         } else {
-            busy("common.working");
+            busy(form.dataset.busy ?? "common.working");
         }
     });
 }
