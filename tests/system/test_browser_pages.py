@@ -232,6 +232,17 @@ def test_a_browser_new_to_the_router_shows_every_page_in_the_routers_language(bo
     assert [entry for entry in browser.get_log("browser") if entry["level"] == "SEVERE"] == []
 
 
+def test_the_reload_page_opened_by_itself_leads_to_the_pages(owner):
+    # Before any reply has named a page to go on to, as after a boot.
+    browser = owner.open("reload.htm").browser
+    arrived = wait_for(
+        lambda: "reload" not in browser.current_url and browser.find_elements(By.TAG_NAME, "h1"),
+        "a page of the router",
+    )
+    assert arrived[0].text
+    assert [entry for entry in browser.get_log("browser") if entry["level"] == "SEVERE"] == []
+
+
 def test_images_decode_and_descriptions_parse(board, owner, site):
     images = [file.name for file in site.iterdir() if file.suffix in (".gif", ".jpg")]
     broken = owner.open("help_faq_eng.html").browser.execute_async_script(

@@ -53,4 +53,5 @@ def script_page(script):
 
 
 def jump_pages():
-    return {"reload.htm": script_page(f'location.replace("{insert("webpage")}")')}
+    # Opened by itself, before any reply has named a page, it would replace itself forever.
+    return {"reload.htm": script_page(f'location.replace("{insert("webpage")}"||"/")')}
