@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "base/strings.h"
+#include "board/own_addresses.h"
 #include "board/wan.h"
 #include "rtl8651/rtl8651.h"
 
@@ -35,14 +37,19 @@ int reported(const char* what, int result) {
     return result != 0;
 }
 
-void changeProtocolNat(const char* name, int (*change)(uint8_t, Ipv4, Ipv4), unsigned session,
-                       Ipv4 wan) {
+void changeProtocolNat(bool add, unsigned session, Ipv4 wan) {
     if (wan.isZero()) return;
+    const auto change = add ? rtl8651_addProtocolBasedNAT : rtl8651_delProtocolBasedNAT;
     for (const PbnatCfgParam& row : pRomeCfgParam->pbnatCfgParam[session]) {
         if (row.enabled == 0) continue;
+        const std::string rule = format("protocol-based NAT of IP protocol %u", row.protocol);
+        // A row left out when it was added has nothing to remove.
+        if (add ? !mayForwardTo(rule, row.IntIp) : isRouterItself(row.IntIp)) continue;
         if (const int result = change(row.protocol, wan, row.IntIp)) {
-            std::printf("%s(protocol:%d,ExtIp:%08x,IntIp:%08x) error: %d, but never mind.\n", name,
-                        row.protocol, wan.value(), row.IntIp.value(), result);
+            std::printf(
+                "rtl8651_%sProtocolBasedNAT(protocol:%d,ExtIp:%08x,IntIp:%08x) error: %d, "
+                "but never mind.\n",
+                add ? "add" : "del", row.protocol, wan.value(), row.IntIp.value(), result);
         }
     }
 }
@@ -58,7 +65,12 @@ int dmz_tableDriverAccess(unsigned session) {
         return 1;
     }
     return reported("dmz_tableDriverAccess: rtl8651_addDmzHost() ret:",
-                    rtl8651a_addDmzHost(session, wan, dmz.dmzIp));
+                    installDmzHost(session, wan, dmz.dmzIp));
+}
+
+int installDmzHost(unsigned session, Ipv4 wan, Ipv4 host) {
+    if (!mayForwardTo("DMZ host", host)) return 0;
+    return rtl8651a_addDmzHost(session, wan, host);
 }
 
 int udp_tableDriverAccess(unsigned session) {
@@ -88,11 +100,11 @@ int remoteMgmt_tableDriverAccess() {
 }
 
 void pbnat_ipup(unsigned session, Ipv4 wan) {
-    changeProtocolNat("rtl8651_addProtocolBasedNAT", rtl8651_addProtocolBasedNAT, session, wan);
+    changeProtocolNat(true, session, wan);
 }
 
 void pbnat_ipdown(unsigned session, Ipv4 wan) {
-    changeProtocolNat("rtl8651_delProtocolBasedNAT", rtl8651_delProtocolBasedNAT, session, wan);
+    changeProtocolNat(false, session, wan);
 }
 
 }  // namespace qm7

@@ -12,7 +12,12 @@ int dmz_tableDriverAccess(unsigned session);
 int udp_tableDriverAccess(unsigned session);
 int remoteMgmt_tableDriverAccess();
 
-// Protocol-based NAT. Nothing happens without a WAN address; a refusal is only printed.
+// Puts a DMZ host in the switch and returns the driver's result, or leaves out one that is the
+// router itself (see mayForwardTo) and returns 0: there is nothing for the driver to refuse.
+int installDmzHost(unsigned session, Ipv4 wan, Ipv4 host);
+
+// Protocol-based NAT. Nothing happens without a WAN address; a refusal is only printed. A row whose
+// host is the router itself is left out.
 void pbnat_ipup(unsigned session, Ipv4 wan);
 void pbnat_ipdown(unsigned session, Ipv4 wan);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/strings.h"
+#include "board/own_addresses.h"
 #include "board/staged.h"
 #include "board/wan.h"
 #include "config/local_time.h"
@@ -112,6 +114,13 @@ int vs_to_alg(const ServerpCfgParam& row, bool on) {
 }
 
 int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row) {
+    if (!mayForwardTo(format("virtual server of WAN port %u", row.wanPortStart.value()), row.ip)) {
+        // A gateway may still name the server from before the router took its address.
+        ServerpCfgParam withoutServer = row;
+        withoutServer.ip = {};
+        vs_to_alg(withoutServer, false);
+        return 0;
+    }
     if (vs_to_alg(row, true) == 0) return 0;
     for (uint8_t isTcp : tcpFlags(row)) {
         if (const int result = changeMapping(true, session, isTcp, wan, row)) {

@@ -15,7 +15,8 @@ int serverp_tableDriverAccess(unsigned session);
 int vs_to_alg(const ServerpCfgParam& row, bool on);
 
 // Add or remove one row's port mappings or gateway, whatever its switch and schedule say. They
-// print a refusal and return the driver's result.
+// print a refusal and return the driver's result. A row whose server is the router itself is not
+// added (see mayForwardTo), and its gateway is switched off; that is no refusal.
 int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 

@@ -132,8 +132,10 @@ def test_a_short_image_is_written_as_it_is(web, short_firmware):
     web.board.wait_for_boot(2)
     image = short_firmware[:-TRAILER_SIZE]
     assert web.board.flash.read_bytes()[RUN_IMAGE_OFFSET:].startswith(image + b"\xff" * TRAILER_SIZE)
-    # The second number counts the CR LF "--" after the file.
-    assert f"Upload Firmsize {len(image)}, end:{len(short_firmware) + 4} \n" in web.board.console()
+    # In the reference interface's own words, which do not tell where the request's file ended.
+    console = web.board.console()
+    assert f"Upload Firmsize {len(image)} \n" in console and "Start Flash Writing  \n" in console
+    assert "end:" not in console
 
 
 def test_a_failing_flash_is_reported_and_nothing_restarts(web, firmware):

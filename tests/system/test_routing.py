@@ -8,6 +8,7 @@ from socket import inet_aton
 
 import pytest
 from flash_image import items_of, stored_image, values_of
+from test_web_tools import upload
 from traffic import PPP_ADDRESS, SILENCE, assert_cannot_connect, browse, wait_for_call
 from virtual_router import INTERNET_ADDRESS, LAN_ADDRESS, wait_for
 
@@ -20,6 +21,7 @@ MAC_FILTER_ON, REMOTE_MANAGEMENT, FIREWALL, SERVERS = 1117, 2224, 2308, 3524
 DMZ, MAC_FILTER, SSID = 7780, 8752, 13728
 
 PC1, PC2 = "192.168.0.100", "192.168.0.101"
+SAVED = "Settings Saved"
 OTHER_INTERNET_ADDRESS = "198.51.100.53"
 
 
@@ -158,6 +160,80 @@ def test_neither_the_dmz_nor_a_virtual_server_leads_the_internet_to_the_router(p
     assert "Settings Saved" in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
     for port in (80, PROXY_PORT):
         assert_forwarded(board, port, board.pc1, port)
+
+
+def lan_page(address, domain=""):
+    return {"chl": -1, "ip": address, "mask": "255.255.255.0", "domain": domain, "dns_relay": 1}
+
+
+def web_server_on(address, public_port):
+    fields = {"enable": 1, "name": "web", "ip": address, "protocol": 0, "schd": 0, "priPort1": 80}
+    return fields | {"pubPort1": public_port}
+
+
+def left_out(rule, address):
+    return f"[Kestrin: board] {rule}: {address} is the router itself, not forwarded\n"
+
+
+def forwarded_tables(board):
+    return re.findall(r"^(?:dmz|server-\w+):.*", board.switch_tables(), re.MULTILINE)
+
+
+def test_a_lan_address_that_a_rule_names_takes_the_rule_out_of_force(parental):
+    board, router = parental.board, "192.168.0.50"
+    wait_for_call(board)
+    assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 50}).text
+    assert SAVED in board.post("/adv_virtual.cgi", web_server_on(router, 8000)).text
+    assert forwarded_tables(board)
+
+    board.post("/h_lan.cgi", lan_page(router))
+    board.wait_for_boot(2)
+    wait_for_call(board)
+    assert board.get("/h_lan.html").status == 200
+    for port in (80, PROXY_PORT, 8000):
+        assert_cannot_connect(board.internet, PPP_ADDRESS, port)
+    assert forwarded_tables(board) == []
+    second_life = board.console().partition("board: restarting")[2]
+    assert left_out("DMZ host", router) in second_life
+    assert left_out("virtual server of WAN port 8000", router) in second_life
+
+
+@pytest.mark.parametrize("router", [LAN_ADDRESS, PPP_ADDRESS])
+def test_loaded_settings_that_name_the_router_open_nothing_to_it(board, router):
+    wait_for_call(board)
+    settings = bytearray(board.get("/CONFIG.BIN").body)
+    settings[DMZ : DMZ + 8] = struct.pack(">I4s", 1, inet_aton(router))
+    server = struct.pack(">4sxHHHBB", inet_aton(router), 8000, 8000, 80, 0, 1)
+    settings[SERVERS + 33 : SERVERS + 33 + len(server)] = server
+    upload(board, "/load.cgi", bytes(settings))
+    board.wait_for_boot(2)
+    wait_for_call(board)
+
+    assert board.router.record(DMZ, 8) == settings[DMZ : DMZ + 8]
+    assert forwarded_tables(board) == []
+    second_life = board.console().partition("board: restarting")[2]
+    assert left_out("DMZ host", router) in second_life
+    assert left_out("virtual server of WAN port 8000", router) in second_life
+    for port in (80, 8000):
+        assert_cannot_connect(board.internet, PPP_ADDRESS, port)
+
+
+def test_a_dmz_host_and_a_server_on_a_pc_outlast_a_saved_lan_page(board):
+    def assert_both_reach_pc1():
+        assert_forwarded(board, 8000, board.pc1, 80)
+        assert_forwarded(board, 7000, board.pc1, 7000)
+
+    assert board.pc1.lease() == PC1
+    wait_for_call(board)
+    assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
+    assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PC1, 8000)).text
+    assert_both_reach_pc1()
+
+    board.post("/h_lan.cgi", lan_page(LAN_ADDRESS, "home.test"))
+    board.wait_for_boot(2)
+    wait_for_call(board)
+    assert_both_reach_pc1()
+    assert "is the router itself" not in board.console()
 
 
 @pytest.mark.parametrize(

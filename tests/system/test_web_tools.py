@@ -108,9 +108,13 @@ def test_a_bad_upload_leaves_flash_and_daemons_alone(board, firmware, short_firm
         ("/tools_firmw.cgi", too_long, INCOMPATIBLE),
         ("/tools_firmw.cgi", bytes(8_400_000), "400 Bad Request"),
         ("/load.cgi", firmware, INCOMPATIBLE),
+        ("/load.cgi", b"short settings", INCOMPATIBLE),
     ]:
         assert message in upload(board, form, content)
         wait_for(lambda: not board.router.exists("/var/firm.bin"), "the spool file to go")
+    # A settings file is announced before it is checked; a firmware file only once it has passed.
+    assert "Upload Firmsize 14, end:18 \n" in board.console()
+    assert "Upload Firmsize 5, end:9" not in board.console()
     assert board.flash.read_bytes() == flash
     assert board.router.pid("udhcpd") == dhcp_server
     assert "gpio 0" not in board.commands()

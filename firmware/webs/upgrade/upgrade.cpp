@@ -50,6 +50,11 @@ void announceUpload(size_t used, size_t fileSize) {
     std::printf("Upload Firmsize %zu, end:%zu \n", used, fileSize + boundaryStart);
 }
 
+void announceFirmware(UploadLines lines, size_t imageSize, size_t fileSize) {
+    if (lines == UploadLines::Tools) return announceUpload(imageSize, fileSize);
+    std::printf("Upload Firmsize %zu \n", imageSize);
+}
+
 void stopServices() {
     for (const char* pidFile : servicePidFiles) stopDaemon(pidFile, SIGKILL);
 }
@@ -78,15 +83,15 @@ UpgradeResult replaceRecord(Replace replace) {
 
 }  // namespace
 
-UpgradeResult UpgradeFirmware(const char* path) {
+UpgradeResult UpgradeFirmware(const char* path, UploadLines lines) {
     const MappedFile file(path);
     const auto image = firmwareImageIn(file.bytes(), flashdrv_getRunImageCapacity());
     // The write keeps two of the image's words in the board information.
     if (!image || flashdrv_loadBoardInfo() != 0) return UpgradeResult::Refused;
-    announceUpload(image->size(), file.bytes().size());
+    announceFirmware(lines, image->size(), file.bytes().size());
 
     quietenForFlashing();
-    std::puts("Start Flash Writing.....");
+    std::puts(lines == UploadLines::Tools ? "Start Flash Writing....." : "Start Flash Writing  ");
     if (flashdrv_updateImg(*image, flashdrv_getRunImageAddr()) == 0) return UpgradeResult::Done;
     std::puts("flashdrv_updateImg fail");
     return UpgradeResult::FlashFailed;
@@ -94,12 +99,13 @@ UpgradeResult UpgradeFirmware(const char* path) {
 
 UpgradeResult UpgradeConfig(const char* path) {
     const MappedFile file(path);
+    // Before the checks: the console shows the size of a refused file too.
+    if (!file.bytes().empty()) announceUpload(file.bytes().size(), file.bytes().size());
     const auto uploaded = readLayout<RomeCfgParam>(file.bytes());
     if (!uploaded || isBlank(*uploaded) || !recordIsWellFormed(*uploaded) ||
         asText(file.bytes()).ends_with(HWID)) {
         return UpgradeResult::Refused;
     }
-    announceUpload(file.bytes().size(), file.bytes().size());
 
     stopServices();
     return replaceRecord([&] {

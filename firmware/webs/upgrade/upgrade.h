@@ -9,8 +9,12 @@ enum class UpgradeResult {
     FlashFailed,
 };
 
+// The two management interfaces announce a firmware upload on the console in their own words.
+enum class UploadLines { Tools, Reference };
+
 // Both check the file, stop the daemons and write the flash.
-[[nodiscard]] UpgradeResult UpgradeFirmware(const char* path);
+[[nodiscard]] UpgradeResult UpgradeFirmware(const char* path,
+                                            UploadLines lines = UploadLines::Tools);
 [[nodiscard]] UpgradeResult UpgradeConfig(const char* path);
 
 // Here and in UpgradeConfig, a failed write leaves the record in memory as it was.

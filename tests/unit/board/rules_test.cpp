@@ -3,6 +3,7 @@
 #include "board/firewall.h"
 #include "board/inbound.h"
 #include "board/link_events.h"
+#include "board/own_addresses.h"
 #include "board/qos.h"
 #include "board/staged.h"
 #include "board/virtual_servers.h"
@@ -258,6 +259,57 @@ TEST_F(Rules, InboundTablesAndTheirRefusals) {
         addProtoStackActions(0.0.0.0, 0.0.0.0, 1, 0, 1, 0, 0))"));
     refused = {"Dmz", "Udp", "8080"};
     EXPECT_THAT(results(), ElementsAre(1, 1, 1));
+}
+
+// However the router came by the address: a page, a changed LAN, loaded settings or a new link.
+TEST_F(Rules, NothingLeadsTheWanToTheRouterItself) {
+    wanSide().connType = CONNTYPE_MULTIPLE_PPPOE;
+    pppoeRow(0).ipAddr = {10, 1, 2, 9};
+    pppoeRow(1).ipAddr = {10, 7, 0, 3};
+    lanSide().ipMask = {255, 255, 255, 128};
+    const auto forwardTo = [&](Ipv4 host) {
+        record.dmzCfgParam[0] = {.enable = 1, .dmzIp = host};
+        record.pbnatCfgParam[0][0] = {.protocol = 6, .enabled = 1, .IntIp = host};
+        ServerpCfgParam& web = serverRow(0);
+        web.ip = host;
+        web.wanPortStart = web.wanPortFinish = web.portStart = 80;
+        ServerpCfgParam& vpn = serverRow(1);
+        vpn.ip = host;
+        vpn.wanPortStart = vpn.wanPortFinish = vpn.portStart = 1723;
+        record.algCfgParam[0].localIp[0] = host;  // As a gateway that was switched on before.
+        take();
+        return outputOf([] {
+            EXPECT_EQ(serverp_tableDriverAccess(0), 0);
+            EXPECT_EQ(dmz_tableDriverAccess(0), 0);
+            pbnat_ipup(0, wanAddress(0));
+            pbnat_ipdown(0, wanAddress(0));
+        });
+    };
+
+    for (const Ipv4 router : {lanSide().ipAddr, Ipv4{192, 168, 0, 0}, Ipv4{192, 168, 0, 127},
+                              wanAddress(0), wanAddress(1)}) {
+        SCOPED_TRACE(router.str());
+        const auto left = [&](const char* rule) {
+            return format("[Kestrin: board] %s: %s is the router itself, not forwarded", rule,
+                          router.str().c_str());
+        };
+        EXPECT_EQ(
+            linesOf(forwardTo(router)),
+            Lines({left("virtual server of WAN port 80"), left("virtual server of WAN port 1723"),
+                   left("DMZ host"), left("protocol-based NAT of IP protocol 6")}));
+        EXPECT_THAT(take(), Not(Contains(testing::ContainsRegex("Dmz|ProtocolBased|NaptServer"))));
+        EXPECT_EQ(record.algCfgParam[0].localIp[0], Ipv4{});
+        EXPECT_EQ(record.serverpCfgParam[0][0].enable, 1);  // The owner's rule is kept.
+    }
+
+    // The next host up in the LAN, on the far side of the broadcast address, is a PC.
+    const Ipv4 pc{192, 168, 0, 129};
+    EXPECT_EQ(forwardTo(pc), "");
+    EXPECT_THAT(take(), testing::IsSupersetOf(
+                            {"addNaptServerPortMapping(0, 1, 10.1.2.9, 80, 192.168.0.129, 80)",
+                             "addDmzHost(0, 10.1.2.9, 192.168.0.129)",
+                             "addProtocolBasedNAT(6, 10.1.2.9, 192.168.0.129)"}));
+    EXPECT_EQ(record.algCfgParam[0].localIp[0], pc);
 }
 
 TEST_F(Rules, ARefusedStaticRouteIsSwitchedOff) {

@@ -121,7 +121,10 @@ TEST_F(Upgrade, WhatIsNoRecordTouchesNothing) {
          {settings.substr(1), std::string(settings.size(), '\0'), firmwareFile(minFirmwareFileSize),
           concat(settings, HWID), withBytes(record.mgmtCfgParam[userRow].password),
           withBytes(record.bvssCfgParam.pc_user_cnt)}) {
-        expectRefusal("load.cgi", file, incompatible);
+        // The console tells the size first, also of a file that is refused.
+        EXPECT_THAT(
+            outputOf([&] { expectRefusal("load.cgi", file, incompatible); }),
+            HasSubstr(format("Upload Firmsize %zu, end:%zu \n", file.size(), file.size() + 4)));
     }
 }
 

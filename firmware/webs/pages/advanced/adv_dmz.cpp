@@ -1,4 +1,6 @@
 // The DMZ page: the one LAN host that gets all WAN traffic that nobody asked for.
+#include "board/inbound.h"
+#include "board/own_addresses.h"
 #include "board/wan.h"
 #include "rtl8651/rtl8651.h"
 #include "webs/pages/advanced/advanced.h"
@@ -29,7 +31,7 @@ std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
 bool install(const DmzCfgParam& dmz) {
     const Ipv4 wan = wanType() == CONNTYPE_MULTIPLE_PPPOE ? Ipv4{} : lastWanAddress(0);
     rtl8651a_delDmzHost(0, wan);
-    return !dmz.enable || wanAddress(0).isZero() || rtl8651a_addDmzHost(0, wan, dmz.dmzIp) == 0;
+    return !dmz.enable || wanAddress(0).isZero() || installDmzHost(0, wan, dmz.dmzIp) == 0;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The virtual-server page: public ports that lead to servers on the LAN.
 #include "base/encode.h"
 #include "base/strings.h"
+#include "board/own_addresses.h"
 #include "board/staged.h"
 #include "board/virtual_servers.h"
 #include "board/wan.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/strings.h"
-#include "webs/model/web_model.h"
 #include "webs/pages/advanced/rule_text.h"
 
 namespace qm7 {
@@ -62,10 +61,6 @@ bool isPortList(std::string_view list) {
     const std::string ends = replaceAll(list, "-", ",");
     return std::ranges::all_of(
         split(ends, ','), [](std::string_view end) { return check_empty(end) || readPort(end); });
-}
-
-bool isRouterItself(Ipv4 host) {
-    return host == cfg.lan_ip;
 }
 
 std::optional<Range<uint16_t>> check_day_time_to_midnight(PostedTime start, PostedTime end,

@@ -19,10 +19,6 @@ std::optional<Range<uint16_t>> check_port_range(std::string_view first, std::str
 // Whether every number in a list such as "21,6000-6010" is a port.
 bool isPortList(std::string_view list);
 
-// Whether WAN traffic sent on to this host would reach the router's own servers. Only remote
-// management may open them to the WAN, and only to the addresses that it permits.
-bool isRouterItself(Ipv4 host);
-
 struct PostedTime {
     int hour, minute, afternoon;
 };

@@ -91,7 +91,7 @@ void asp_setDmz(Request& request) {
     rtl8651a_delDmzHost(session, wan);
     if (request.number("enable") != 1) {
         dmz.enable = 0;
-    } else if (rtl8651a_addDmzHost(session, wan, dmz.dmzIp) == 0) {
+    } else if (installDmzHost(session, wan, dmz.dmzIp) == 0) {
         dmz.enable = 1;
     }
     saveAndRedirect(request, TabId::Dmz, "dmz.asp", session);

@@ -36,7 +36,7 @@ UpgradeResult installUpload(const Request& request) {
     if (!request.spooled || !boundary || unwrapSpool(*boundary) == 0) {
         return UpgradeResult::Refused;
     }
-    return UpgradeFirmware(spoolFile);
+    return UpgradeFirmware(spoolFile, UploadLines::Reference);
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "board/own_addresses.h"
+
+#include <cstdio>
+
+#include "board/wan.h"
+
+namespace qm7 {
+namespace {
+
+// The broadcast reaches the router's own services along with every PC.
+bool isLanBroadcast(Ipv4 host) {
+    const IfCfgParam& lan = lanSide();
+    const Ipv4 hostBits = ~lan.ipMask;
+    if (lan.ipMask.isZero() || (lan.ipAddr & lan.ipMask) != (host & lan.ipMask)) return false;
+    return (host & hostBits).isZero() || (host & hostBits) == hostBits;
+}
+
+bool isWanAddress(Ipv4 host) {
+    for (unsigned session = 0; session < wanSessionCount(); ++session) {
+        const Ipv4 wan = wanAddress(session);
+        if (!wan.isZero() && wan == host) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isRouterItself(Ipv4 host) {
+    return host == lanSide().ipAddr || isLanBroadcast(host) || isWanAddress(host);
+}
+
+bool mayForwardTo(std::string_view rule, Ipv4 host) {
+    if (!isRouterItself(host)) return true;
+    std::printf("[Kestrin: board] %.*s: %s is the router itself, not forwarded\n",
+                static_cast<int>(rule.size()), rule.data(), host.str().c_str());
+    return false;
+}
+
+}  // namespace qm7

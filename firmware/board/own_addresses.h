@@ -1,0 +1,21 @@
+// The addresses at which the router itself answers. No rule may send WAN traffic on to one of them:
+// that would open the pages and the proxy to the WAN, which only remote management may do, and only
+// for the sources that it permits.
+#pragma once
+
+#include <string_view>
+
+#include "base/address.h"
+
+namespace qm7 {
+
+// The LAN address, the LAN's broadcast address and its network address (an older form of the
+// same broadcast), and the address that each WAN session has now. They are read from the record, so
+// a changed LAN or a new link counts from the moment that it is stored.
+bool isRouterItself(Ipv4 host);
+
+// For a rule that sends WAN traffic on to `host`: false, after a console line that names the rule,
+// when the host is the router itself.
+bool mayForwardTo(std::string_view rule, Ipv4 host);
+
+}  // namespace qm7
