@@ -14,29 +14,23 @@ auto findEntry(auto& table, std::string_view name) {
         table, [=](const hooktab_entry& entry) { return mstrcasecmp(entry.name, name) == 0; });
 }
 
-void startHeader(ht_parser& parser, std::string_view line) {
-    std::string_view rest = line;
-    const auto name = ht_tok_get(rest);
-    if (!name) return;
-    const auto entry = findEntry(parser.hooks, name->text);
+// The line is a plain header.
+void takeHeader(ht_parser& parser, std::string_view line) {
+    const size_t colon = line.find(':');
+    const auto entry = findEntry(parser.hooks, line.substr(0, colon));
     if (entry == parser.hooks.end()) return;
 
-    const auto colon = ht_tok_get(rest);
-    const std::string_view value = rest;
-    const bool hasValue = colon && colon->isSeparator(':') && ht_tok_get(rest);
-    const bool isPlain = hasValue && name->text.size() + 1 + value.size() == line.size();
-    if (entry->rules.mustBePlain && !isPlain) parser.sawDoubtfulLine = true;
+    const std::string_view value = trimright(trimleft(line.substr(colon + 1), " \t"), " \t");
+    if (entry->rules.needsValue && value.empty()) parser.sawDoubtfulLine = true;
     // A line without a value counts: a server may take its empty value.
     if (entry->rules.once) {
         if (std::ranges::find(parser.seen, &*entry) == parser.seen.end()) {
             parser.seen.push_back(&*entry);
         } else {
-            parser.sawRepeat = true;
+            parser.sawDoubtfulLine = true;
         }
     }
-    if (!hasValue) return;
-    parser.pending = &*entry;
-    parser.value = value;
+    if (!value.empty()) entry->hook(value);
 }
 
 }  // namespace
@@ -51,20 +45,25 @@ bool hooktab_reg(hooktab& table, hooktab_entry entry) {
     return true;
 }
 
+bool isFieldLine(std::string_view line) {
+    const size_t colon = line.find(':');
+    if (colon == 0 || colon == line.npos) return false;
+    return std::ranges::all_of(line.substr(0, colon), isTokenChar) &&
+           std::ranges::all_of(line.substr(colon + 1), isFieldChar);
+}
+
 bool ht_parse_line(ht_parser& parser, std::string_view line) {
-    if (line.starts_with(' ') || line.starts_with('\t')) {
-        if (parser.pending) parser.value += line;
-        return false;
+    if (line.empty()) return true;
+    if (isFieldLine(line)) {
+        takeHeader(parser, line);
+    } else {
+        parser.sawDoubtfulLine = true;
     }
-    if (parser.pending) std::exchange(parser.pending, nullptr)->hook(parser.value);
-    startHeader(parser, line);
-    return line.empty();
+    return false;
 }
 
 void ht_parser_reset(ht_parser& parser) {
-    parser.pending = nullptr;
     parser.sawDoubtfulLine = false;
-    parser.sawRepeat = false;
     parser.seen.clear();
 }
 

@@ -11,8 +11,8 @@ namespace qm7 {
 // For a header on which the proxy and the server must agree, the parser notes a line that servers
 // may read differently.
 struct HookRules {
-    // Servers differ over a line that is not plainly "name:" and a value.
-    bool mustBePlain = false;
+    // One server takes an empty value for none, another refuses the request.
+    bool needsValue = false;
     // One server takes the first line of the header, another the last.
     bool once = false;
 };
@@ -36,20 +36,24 @@ bool hooktab_reg(hooktab& table, std::string_view name, PreParser preParser, Cal
 }
 
 struct ht_parser {
-    const hooktab& hooks;  // Not to be changed while a header is pending.
-    const hooktab_entry* pending = nullptr;
-    std::string value;
-    // Since the last reset.
+    const hooktab& hooks;
+    // Since the last reset: a line that is no plain header, a value that servers may read
+    // differently, or a second line of a header that may come once.
     bool sawDoubtfulLine = false;
-    bool sawRepeat = false;                  // Of a header that may come once.
     std::vector<const hooktab_entry*> seen;  // Of those headers.
 };
 
-// `line` is without its line end. A value may go on in the next line, so its hook is called only
-// when that arrives. True for the empty line that ends the headers.
+// The one form of header line that every server reads alike: a token, a colon and a value of
+// visible bytes, blanks and tabs. A blank before the colon, or at the start of the line, which
+// some servers take for the continuation of the line before and others for a header of its own,
+// is no part of it; nor is a control byte, at which a server that reads C strings stops.
+bool isFieldLine(std::string_view line);
+
+// `line` is without its line end. A registered header's hook gets the value without the blanks
+// and tabs round it, unless that leaves nothing. True for the empty line that ends the headers.
 bool ht_parse_line(ht_parser& parser, std::string_view line);
 
-// Starts afresh; a pending header is forgotten without a call.
+// Starts afresh.
 void ht_parser_reset(ht_parser& parser);
 
 }  // namespace qm7

@@ -121,4 +121,12 @@ std::string_view ht_tok_typename(const ht_tok& token) {
     return ht_tok_name[static_cast<size_t>(token.kind)];
 }
 
+bool isTokenChar(char c) {
+    return isIn(TokenChars, c);
+}
+
+bool isFieldChar(char c) {
+    return !isIn(Ctl, c) || isIn(Ht, c);
+}
+
 }  // namespace qm7

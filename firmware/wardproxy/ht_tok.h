@@ -22,4 +22,9 @@ std::optional<ht_tok> ht_tok_get(std::string_view& rest);
 
 std::string_view ht_tok_typename(const ht_tok& token);
 
+// What a token, such as a method or a header's name, is made of.
+bool isTokenChar(char c);
+// What a header's value may hold: visible bytes, those above 127, blanks and tabs.
+bool isFieldChar(char c);
+
 }  // namespace qm7

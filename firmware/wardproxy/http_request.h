@@ -22,18 +22,26 @@ inline constexpr size_t urlLimit = 2047;
 struct http_header {
     std::string host;
     std::optional<uint64_t> contentLength;
-    std::optional<bool> chunked;  // With a Transfer-Encoding: whether its last coding is "chunked".
-    bool badLength = false;       // Not a number, or two that differ.
+    std::optional<bool> chunked;  // With a Transfer-Encoding: whether it names "chunked".
+    // Servers may read the values differently: a length that is no number, or two that differ; a
+    // "chunked" that is not the last coding, comes twice or has parameters; a Connection header
+    // that names one of these headers, which a hop on the way would drop.
+    bool doubtful = false;
 };
 
-// What a piece turned out to be.
+// What a piece turned out to be. What is passed on reads the same to every server that follows
+// HTTP/1.1 to the letter; a request that could be read two ways is refused.
 enum class RequestPart {
     Nothing,  // Kept for the head, or an empty line between requests.
     Head,     // The end of a head: head(), url() and host() describe the request.
-    Bad,      // The end of a head that servers may read differently: to be answered 400 and closed.
-    Body,     // Of the last head's request, chunk sizes and trailers included.
-    Tunnel,   // A CONNECT line, or anything after one.
-    Invalid,  // Where the next request starts can no longer be told; nor can anything after.
+    // A head, whole or in part, that servers may read differently, or that is too long: to be
+    // answered 400 and closed. Nothing of it has been passed on.
+    Bad,
+    Body,    // Of the last head's request, chunk sizes and trailers included.
+    Tunnel,  // A CONNECT line, or anything after one.
+    // In a body, where the next request starts can no longer be told; nor can anything after.
+    // Part of the request has been passed on, so no answer can follow.
+    Invalid,
 };
 
 class RequestReader {
@@ -76,14 +84,17 @@ private:
     RequestPart takeLine(std::string_view piece);
     RequestPart takeRequestLine(std::string_view piece, std::string_view line);
     RequestPart takeHeaderLine(std::string_view piece, std::string_view line);
+    RequestPart takeHeadEnd();
     RequestPart takeChunkSize(std::string_view line);
+    RequestPart takeTrailer(std::string_view line);
     RequestPart takeCounted(size_t size, State next);
     RequestPart enter(State state, RequestPart part);
-    RequestPart refuse() { return enter(State::Invalid, RequestPart::Invalid); }
+    RequestPart refuse();
 
     State state_ = State::Request;
     uint64_t remaining_ = 0;  // Of the body or the chunk.
     size_t urlStart_ = 0, urlLength_ = 0;
+    bool oldVersion_ = false;  // HTTP/1.0, which knows no chunks.
     http_header header_;
     std::string host_;
     hooktab hooks_;

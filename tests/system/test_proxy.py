@@ -85,6 +85,113 @@ def test_a_site_is_judged_by_the_host_its_server_reads(parental):
     assert [question.split(ADULT)[1] for question in ratings_of(parental, ADULT)] == ["/80/films"]
 
 
+BAD_REQUEST = b"HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"
+LIGHTTPD_ADDRESS, LIGHTTPD_PORT = "198.51.100.80", 8080
+CHUNKED_POST = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nTransfer-Encoding: chunked\r\n\r\n"
+# Spellings that a server may read otherwise than the proxy, each with the blocked site where some
+# server would take it. After a chunk that ends in a bare line feed, a server that skips two bytes
+# there takes the last chunk's trailer for a request.
+TWO_WAYS = [
+    (f"GET\thttp://{ADULT}/\tHTTP/1.1\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET\vhttp://{ADULT}/\vHTTP/1.1\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET  http://{ADULT}/ HTTP/1.1\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET http://{ADULT}/\r\nHost: {SITE}\r\n\r\n", "refused"),  # HTTP/0.9 to some.
+    (f"GET http://{ADULT}/ HTTP/1.1\nHost: {SITE}\n\n", "refused"),
+    (f"GET http://{SITE}#@{ADULT}/ HTTP/1.1\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET http://{SITE}?@{ADULT}/ HTTP/1.1\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET http://{SITE}@{ADULT}/ HTTP/1.1\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET ftp://{SITE}/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "refused"),
+    (f"GET http://{ADULT}.:1:2/ HTTP/1.1\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {ADULT}.:80:80\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {ADULT}\0.{SITE}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {ADULT}\r.{SITE}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {ADULT.replace('.', '%2E', 1)}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {ADULT}..\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {SITE}\r\n {ADULT}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\n Host: {ADULT}\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost : {ADULT}\r\nHost: {SITE}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {SITE}\nHost: {ADULT}\r\n\r\n", "refused"),
+    (f"GET / HTTP/1.1\r\nHost: {SITE}\r\nHost: {ADULT}\r\n\r\n", "refused"),
+    # The proxy stops in the body, and the PC gets what the origin makes of the part it got.
+    (CHUNKED_POST + f"3\r\nabc\n0\r\nabGET /xx HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", None),
+    # Blocked as before.
+    (f"GET /films HTTP/1.1\r\nHost:\t{ADULT.upper()}.:80 \r\n\r\n", "blocked"),
+    (f"GET HTTP://{ADULT}./films HTTP/1.1\r\nHost: {SITE}\r\n\r\n", "blocked"),
+    (f"GET / HTTP/1.1\r\nHost: {SITE}\r\n\r\nGET / HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "blocked"),
+]
+
+
+def last_answer(answer):
+    """What a PC was shown last: "refused", "closed", a verdict, or the status line."""
+    answer = answer[max(answer.rfind(b"HTTP/1."), 0) :]
+    if answer == BAD_REQUEST or not answer:
+        return "refused" if answer else "closed"
+    shown = verdict(answer.decode(errors="replace"))
+    return shown if shown in ("site", "blocked", "login") else shown.split("\r\n")[0]
+
+
+def judge_two_ways(parental, address):
+    """The PC's outcome of each spelling, sent to an origin at `address`, and of a kept-alive
+    connection whose second request is for the blocked site."""
+    pc1 = parental.board.pc1
+    outcomes = [last_answer(pc1.exchange(request.encode(), address)) for request, _ in TWO_WAYS]
+    with pc1.connect(address) as connection:
+        connection.sendall(f"GET / HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+        with http.client.HTTPResponse(connection) as response:
+            response.begin()
+            first = verdict(response.read().decode())
+        connection.sendall(f"GET / HTTP/1.1\r\nHost: {ADULT}\r\n\r\n".encode())
+        kept_alive = last_answer(b"".join(iter(lambda: connection.recv(65536), b"")))
+    assert (first, kept_alive) == ("site", "blocked")
+    request = f"GET /?last HTTP/1.1\r\nHost: {SITE}\r\nConnection: close\r\n\r\n"
+    assert last_answer(pc1.exchange(request.encode(), address)) == "site"
+    return [shown if expected else None for shown, (_, expected) in zip(outcomes, TWO_WAYS)]
+
+
+@pytest.fixture
+def lighttpd(parental, tmp_path):
+    """lighttpd as the web server of another address of the internet host. The simulated server
+    holds port 80 on every address there, so the host forwards that address's port 80 to lighttpd's
+    own. Returns a reader of lighttpd's access log, whose lines are 'HOST "REQUEST LINE" STATUS'."""
+    internet, folder = parental.board.internet, tmp_path / "lighttpd"
+    (folder / "www").mkdir(parents=True)
+    (folder / "www/index.html").write_text("<h1>Welcome to lighttpd</h1>\n")
+    log = folder / "access.log"
+    (folder / "lighttpd.conf").write_text(
+        f'server.document-root = "{folder}/www"\n'
+        f'server.bind = "{LIGHTTPD_ADDRESS}"\nserver.port = {LIGHTTPD_PORT}\n'
+        f'server.errorlog = "{folder}/error.log"\nindex-file.names = ("index.html")\n'
+        f'server.modules += ("mod_accesslog")\naccesslog.filename = "{log}"\n'
+        'accesslog.format = "%V \\"%r\\" %>s"\n'
+    )
+    internet.run(["ip", "address", "add", f"{LIGHTTPD_ADDRESS}/32", "dev", "lo"])
+    rules = (
+        "table ip origin {\n chain prerouting {\n  type nat hook prerouting priority dstnat\n"
+        f"  ip daddr {LIGHTTPD_ADDRESS} tcp dport 80 dnat to {LIGHTTPD_ADDRESS}:{LIGHTTPD_PORT}\n"
+        " }\n}\n"
+    )
+    internet.run(["nft", "-f", "-"], input=rules.encode())
+    internet.start(["/usr/sbin/lighttpd", "-D", "-f", folder / "lighttpd.conf"])
+    listening = f"{LIGHTTPD_ADDRESS}:{LIGHTTPD_PORT} "
+    wait_for(lambda: listening in internet.run(["ss", "-ltn"]).text, "lighttpd")
+    # It writes its log in batches.
+    return lambda: log.read_text(errors="replace").splitlines() if log.exists() else []
+
+
+def test_a_request_that_servers_may_read_two_ways_never_reaches_the_simulated_origin(parental):
+    assert judge_two_ways(parental, INTERNET_ADDRESS) == [outcome for _, outcome in TWO_WAYS]
+    sites = [line for line in parental.board.internet_log() if RATING not in line]
+    assert sites[-1].split()[2:] == [SITE, "/?last"]
+    assert not [line for line in sites if ADULT in line.lower() or "/xx" in line]
+
+
+def test_a_request_that_servers_may_read_two_ways_never_reaches_lighttpd(parental, lighttpd):
+    assert judge_two_ways(parental, LIGHTTPD_ADDRESS) == [outcome for _, outcome in TWO_WAYS]
+    wait_for(lambda: f'{SITE} "GET /?last HTTP/1.1" 200' in lighttpd(), "lighttpd's log")
+    assert not [line for line in lighttpd() if ADULT in line.lower() or "/xx" in line]
+    assert parental.requests_to(SITE) == [] and parental.requests_to(ADULT) == []
+
+
 def test_chromium_shows_the_site_the_block_page_and_the_dashboard(parental, new_browser):
     board = parental.board
     browser = new_browser(board.pc1)

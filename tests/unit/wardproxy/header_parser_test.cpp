@@ -34,7 +34,7 @@ TEST(Tokenizer, CutsLines) {
     for (const auto& [line, tokens] : cases) EXPECT_EQ(tokensOf(line), tokens);
 }
 
-TEST(HeaderParser, CallsAHookOnceWithTheWholeValue) {
+TEST(HeaderParser, CallsAHookWithThePlainValueOfAPlainLine) {
     std::vector<std::string> values;
     hooktab hooks;
     EXPECT_FALSE(hooktab_reg(hooks, "Host", ht_pre_parser_p_char1, [](auto) { FAIL(); }));
@@ -42,16 +42,21 @@ TEST(HeaderParser, CallsAHookOnceWithTheWholeValue) {
                             [&](std::string_view value) { values.emplace_back(value); }));
     ht_parser parser{hooks};
 
-    for (const char* line : {"host: a", "\tb", "Hosts: c", " d", "Host:  ", "Host e", "Host:f"}) {
+    for (const char* line : {"host: a \t b\t", "Hosts: c", "Host:  ", "Host:f", "X-Y~: \xE9\"\t"}) {
         EXPECT_FALSE(ht_parse_line(parser, line));
     }
-    EXPECT_THAT(values, ElementsAre(" a\tb"));
     EXPECT_TRUE(ht_parse_line(parser, ""));
+    EXPECT_THAT(values, ElementsAre("a \t b", "f"));
+    EXPECT_FALSE(parser.sawDoubtfulLine);
 
-    ht_parse_line(parser, "Host: forgotten");
-    ht_parser_reset(parser);
-    ht_parse_line(parser, "");
-    EXPECT_THAT(values, ElementsAre(" a\tb", "f"));
+    // Folded, without a colon, with a blank before it, not a token, or with a control byte.
+    for (const char* line : {"\tHost: d", " d", "Host d", "Host : d", "Ho(st: d", ": d", "X: \x7F",
+                             "X: \r", "X\x80: y"}) {
+        ht_parser_reset(parser);
+        ht_parse_line(parser, line);
+        EXPECT_TRUE(parser.sawDoubtfulLine) << line;
+    }
+    EXPECT_THAT(values, ElementsAre("a \t b", "f"));
 }
 
 TEST(ListParser, ReadsTokensWithParameters) {

@@ -23,6 +23,7 @@ namespace {
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::StartsWith;
+using namespace std::string_literals;
 
 const std::string answerHead =
     "HTTP/1.1 200 OKAY\r\nConnection: close\r\nContent-Type: text/html\r\n\r\n";
@@ -160,15 +161,17 @@ TEST_F(Relay, PutsTheBlockPageBehindTheAnswersToEarlierRequests) {
 
 TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
     const auto page = StartsWith(answerHead);
+    const auto refusal =
+        testing::Eq("HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
     const std::pair<std::string, testing::Matcher<std::string>> cases[] = {
         {postHead("bad.test", 1 << 20) + noise(1 << 20), page},
         {"GET / HTTP/1.0\r\n\r\n", page},  // Judged by the server's address.
         {get("BAD.Test.:80"), page},
         {"GET / HTTP/1.1\r\nHost:\tbad.test\t\r\n\r\n", page},
         {get("ok.test", "http://Bad.Test./"), page},
-        {"GET / HTTP/1.1\r\nHost: ok.test\r\nHost: bad.test\r\n\r\n",
-         testing::Eq("HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n")},
-        {"POST / HTTP/1.1\r\nHost: ok.test\r\nContent-Length: -5\r\n\r\n", testing::IsEmpty()},
+        {"GET / HTTP/1.1\r\nHost: ok.test\r\nHost: bad.test\r\n\r\n", refusal},
+        {"POST / HTTP/1.1\r\nHost: ok.test\r\nContent-Length: -5\r\n\r\n", refusal},
+        {"GET http://bad.test/ HTTP/1.1\r\nHost: ok.test\r\nX: \0\r\n\r\n"s, refusal},
     };
     for (const auto& [request, answer] : cases) {
         reconnect();
@@ -183,18 +186,19 @@ TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
 // whole, the server has all the time that an answer needs.
 TEST_F(Relay, GivesTheFirstHeadALimitAndItsAnswerNone) {
     constexpr auto limit = std::chrono::milliseconds(300);
-    for (const std::string_view dribble : {"", "GET / HTTP/1.1\r\n", "G"}) {
+    const std::string_view head = "GET / HTTP/1.1\r\nHost: ok.test\r\n";
+    for (const size_t dribbled : {0, 16, 1}) {
         reconnect(limit);
         const auto start = std::chrono::steady_clock::now();
-        for (const char byte : dribble) {
+        for (const char byte : head.substr(0, dribbled)) {
             send(browser, std::string(1, byte));
             std::this_thread::sleep_for(limit / 10);
         }
-        send(browser, "Host: ok.test\r\n");
-        EXPECT_EQ(receive(browser), "") << dribble;
+        send(browser, head.substr(dribbled));
+        EXPECT_EQ(receive(browser), "") << dribbled;
         EXPECT_GE(std::chrono::steady_clock::now() - start, limit);
         browser.reset();
-        EXPECT_EQ(receive(server), "") << dribble;
+        EXPECT_EQ(receive(server), "") << dribbled;
     }
 
     reconnect(limit);

@@ -6,6 +6,8 @@
 namespace qm7 {
 namespace {
 
+using namespace std::string_literals;
+
 struct Reading {
     // "<host url>" for a head, "." for a request's end, "!" for a refusal, "?" for a bad request.
     std::string story;
@@ -46,14 +48,23 @@ const std::string chunked = post + "Transfer-Encoding: gzip, Chunked\r\n\r\n";
 TEST(RequestReader, FindsEachRequestHoweverTheBytesAreSplit) {
     const std::string longUrl = "/" + std::string(3000, 'u');
     const std::pair<std::string, std::string> cases[] = {
-        {"GET   /a  HTTP/1.0\nhost:  one\n two\n\n", "<one two /a>."},
+        {"get /a HTTP/1.0\r\nhost:  one \r\nX-1:\r\n\r\n", "<one /a>."},
         {"GET / HTTP/1.1\r\nHost:\tOne.Example.:80 \r\n\r\n", "<one.example />."},
+        {"GET / HTTP/1.1\r\nHost: [::1]:8080\r\nConnection: keep-alive\r\n\r\n", "<[::1] />."},
+        {"GET / HTTP/1.1\r\nHost: A_b-1.c:\r\nUser-Agent: \xC3\xA9\t(x)\r\n\r\n", "<a_b-1.c />."},
         {"GET HTTP://Two./a?b HTTP/1.1\r\nHost: one\r\n\r\n", "<two HTTP://Two./a?b>."},
+        {"GET https://two:1 HTTP/1.1\r\nHost:\r\n\r\n", "<two https://two:1>."},
+        {"OPTIONS * HTTP/1.9\r\n\r\n", "< *>."},
         {"GET / HTTP/1.0\r\n\r\n", "< />."},
         {"GET " + longUrl + " HTTP/1.1\r\n\r\n", "< " + longUrl.substr(0, 2047) + ">."},
         {post + "Content-Length: 0\r\n\r\n", "<h />."},
         {post + "content-length: 31 \r\nContent-Length: 31\r\n\r\n" + next, "<h />."},
         {chunked + "1F;x=y\r\n" + next + "\r\n2\r\n\r\n\r\n0\r\nTrailer: t\r\n\r\n", "<h />."},
+        {post +
+             "Transfer-Encoding: gzip\r\ntransfer-encoding: chunked\r\n\r\n"
+             "001f \t;a=\"b;c\";d\r\n" +
+             next + "\r\n0\r\n\r\n",
+         "<h />."},
     };
     for (const auto& [request, story] : cases) {
         for (size_t step : {1, 2, 7, 10'000}) {
@@ -94,22 +105,63 @@ TEST(RequestReader, CountsABodyBeyond32Bits) {
     EXPECT_EQ(taken, 4294967297u);
 }
 
-TEST(RequestReader, RefusesWhatHasNoCertainEnd) {
+// What servers may read two ways is answered 400, and nothing of it is passed on; nor anything
+// after.
+TEST(RequestReader, RefusesAHeadThatServersMayReadTwoWays) {
+    std::vector<std::string> refused = {
+        "GET / HTTP/1.1\nHost: w\r\n\r\n", "GET / HTTP/1.1\r\nHost: w\r\n\n",
+        "POST / HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"};
+    const auto add = [&](std::string_view before, std::initializer_list<std::string> parts,
+                         std::string_view after) {
+        for (const std::string& part : parts) refused.push_back(concat(before, part, after));
+    };
+    const std::string host = "\r\nHost: w\r\n\r\n", get = "GET / HTTP/1.1\r\n";
+    add("",
+        {"GET\thttp://a/\tHTTP/1.1", "GET\vhttp://a/ HTTP/1.1", "GET  / HTTP/1.1",
+         " GET / HTTP/1.1", "GET / HTTP/1.1 ", "GET /\r HTTP/1.1", "GET / HTTP/1.1\r",
+         "GET /a\0b HTTP/1.1"s, "GET /\x7F HTTP/1.1", "GET /\xA0 HTTP/1.1", "GET /",
+         "GET / HTTP/2.0", "GET / http/1.1", "GET / HTTP/1.10", "G(T / HTTP/1.1",
+         "CONNECT\ta:443 HTTP/1.1", std::string(connCapacity, 'G')},
+        host);
+    add("GET ",
+        {"/#x", "http://w#@a/", "http://w?@a/", "http://u@a/", "ftp://a/", "a/", "http:///x", "*",
+         "http://a.:1:2/", "http://a%2e/", "http://[::1/"},
+        " HTTP/1.1" + host);
+    add(get + "Host: ",
+        {"a.:80:80", "a\0.w"s, "a%2Ew", "a..w", ".a", "a..", "a w", "[::1", "[::1]x", "[]",
+         "[v1.x]", "u@a", "a:8o", "a,w", "w\r\n a", "a\rb", "w\nX: y", "a\r\nHost: a"},
+        "\r\n\r\n");
     std::string manyLines;
     while (manyLines.size() < headLimit) manyLines += "X: y\r\n";
-    for (const std::string& headers : std::initializer_list<std::string>{
-             "Content-Length: -1\r\n", "Content-Length: 5x\r\n",
-             "Content-Length: 18446744073709551616\r\n",
-             "Content-Length: 1\r\nContent-Length: 2\r\n",
-             "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "Content-Length : 31\r\n",
-             "\vContent-Length: 31\r\n", "Content-Length:\r\n 31\r\n",
-             "Transfer-Encoding:\r\n chunked\r\n", "Transfer-Encoding\x80: chunked\r\n",
-             "Transfer-Encoding: chunked, gzip\r\n", manyLines, std::string(connCapacity, 'x')}) {
-        const Reading reading = read(post + headers + "\r\n" + next, 1000);
-        EXPECT_EQ(reading.story + reading.forwarded, "!") << headers.substr(0, 60);
+    add(get,
+        {"X: y\r\n\tHost: a", " Host: a", "Host : a", "Host\t: a", "Host a", ": a", "X\x80: y",
+         "X: a\x7F", "X: a\x01", manyLines},
+        "\r\n\r\n");
+    add(get + "Content-Length: ",
+        {"-1", "5x", "+5", "1, 1", "18446744073709551616", "1\r\nContent-Length: 2", "",
+         "5\r\nTransfer-Encoding: chunked"},
+        "\r\n\r\n");
+    add(get,
+        {"Transfer-Encoding:", "Transfer-Encoding: chunked, gzip", "Transfer-Encoding: chunked;x=1",
+         "Transfer-Encoding: chunked, chunked",
+         "Transfer-Encoding: chunked\r\nTransfer-Encoding: x",
+         "Transfer-Encoding: x\r\nTransfer-Encoding: y", "Connection: close, content-length",
+         "Connection: Transfer-Encoding", "Connection: host"},
+        "\r\n\r\n");
+    for (const std::string& request : refused) {
+        const Reading reading = read(concat(next, request, next), 1000);
+        EXPECT_EQ(reading.story, "<n /next>.?") << request.substr(0, 60);
+        EXPECT_EQ(reading.forwarded, next) << request.substr(0, 60);
     }
-    for (const char* body : {"zz\r\n", "\r\n", "10000000000000000\r\n", "1\r\nab\r\n"}) {
-        EXPECT_EQ(read(chunked + body + next, 3).story, "<h />!") << body;
+}
+
+// The head has gone to the server, which must see the connection end where the proxy loses track.
+TEST(RequestReader, StopsAtABodyWhoseEndIsInDoubt) {
+    for (const char* body : {"zz\r\n", "\r\n", " 1\r\na\r\n", "0x1\r\na\r\n", "+1\r\na\r\n",
+                             "1 x\r\na\r\n", "1;a\rb\r\na\r\n", "1\na\r\n", "1\r\na\n0\r\n\r\n",
+                             "1\r\nab\r\n", "10000000000000000\r\n", "0\r\nTrailer: t\n\r\n",
+                             "0\r\nnot a trailer\r\n\r\n", "0\r\n\n"}) {
+        EXPECT_EQ(read(concat(chunked, body, next), 3).story, "<h />!") << body;
     }
 }
 
