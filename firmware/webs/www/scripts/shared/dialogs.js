@@ -32,8 +32,26 @@ function tell(key) {
     const dialog = showDialog("notice", text(key), create("div", {className: "actions"}, close));
 }
 
-function busy(key) {
-    const dialog = showDialog("busy", text(key), create("progress"));
+// The notice that the router is at work on what `form` sent. Until the router's answer takes the
+// page, no key closes it and the form takes nothing more: a second post would start while the
+// restart that ends the first one is on its way, and be cut off by it.
+function showWork(form, message, ...controls) {
+    const dialog = showDialog("busy", message, ...controls);
+    dialog.oncancel = event => event.preventDefault();
+    // Esc pressed twice in a row closes a dialog whatever its script says: it opens again.
+    dialog.onclose = () => dialog.showModal();
+    form.inert = true;
     // The Back button may bring the page back as it was left.
-    addEventListener("pagehide", () => dialog.close());
+    addEventListener("pagehide", () => endWork(form, dialog), {once: true});
+    return dialog;
+}
+
+function endWork(form, dialog) {
+    dialog.onclose = () => dialog.remove();
+    dialog.close();
+    form.inert = false;
+}
+
+function busy(key, form) {
+    showWork(form, text(key), create("progress"));
 }

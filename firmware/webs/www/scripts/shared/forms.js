@@ -74,7 +74,7 @@ function clearProblems() {
 // Posts without checks: for a deletion, a page turn or a change of language.
 function post(form, values = {}) {
     for (const [name, value] of Object.entries(values)) form.elements[name].value = value;
-    busy("common.working");
+    busy("common.working", form);
     form.submit();
 }
 
@@ -82,6 +82,7 @@ function guardForm(form) {
     let confirmed = false;
     form.noValidate = true;
     form.addEventListener("submit", event => {
+        if (form.inert) return event.preventDefault();
         const culprit = all(".field", form).map(checkRow).find(Boolean);
         const question = event.submitter?.dataset.confirm ?? form.dataset.confirm;
         if (culprit) {
@@ -98,7 +99,7 @@ function guardForm(form) {
             event.preventDefault();
             sendFile(form);
         } else {
-            busy(form.dataset.busy ?? "common.working");
+            busy(form.dataset.busy ?? "common.working", form);
         }
     });
 }
