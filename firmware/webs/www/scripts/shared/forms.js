@@ -104,6 +104,30 @@ function guardForm(form) {
     });
 }
 
+// Acts on a choice in a list once it is made: by a click, by Enter, or on leaving the list. Arrow
+// and letter keys only move through it, though Chromium reports a change at each step; Enter on a
+// list that has moved nowhere opens it, as usual. Once its form is sent, nothing is chosen again.
+function onChoice(list, act) {
+    let chosen = list.value;
+    let moving = false;
+    const choose = () => {
+        if (list.value === chosen || list.form.inert) return;
+        act();
+        chosen = list.value;
+    };
+    list.addEventListener("keydown", event => {
+        moving = /^(Arrow|Page|Home$|End$)|^[^ ]$/u.test(event.key) && !event.altKey;
+        // The change that a key makes comes before the next task.
+        setTimeout(() => { moving = false; });
+        if (event.key === "Enter" && list.value !== chosen) {
+            event.preventDefault();
+            choose();
+        }
+    });
+    list.addEventListener("change", () => moving || choose());
+    list.addEventListener("blur", () => setTimeout(choose));
+}
+
 // Typing into a placeholder replaces it: a part of it must never be stored as the secret.
 function guardPlaceholder(input) {
     input.addEventListener("beforeinput", () => isUntouched(input) && input.select());
