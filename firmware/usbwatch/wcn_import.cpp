@@ -43,7 +43,7 @@ std::string deviceProfile(const WcnResult& result) {
     std::string profile =
         R"(<?xml version="1.0"?>)"
         R"(<device xmlns="http://www.microsoft.com/provisioning/DeviceProfile/2004">)";
-    // The configId comes from the stick as it was written there.
+    // The configId was decoded when it was read: it is encoded again here, like every value.
     const auto add = [&](std::string_view name, std::string_view value) {
         profile += concat("<", name, ">", htmlEscape(value), "</", name, ">");
     };

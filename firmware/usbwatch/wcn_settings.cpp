@@ -1,6 +1,7 @@
 #include "usbwatch/wcn_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/strings.h"
 
@@ -34,15 +35,54 @@ std::string wls_error_msg(size_t index) {
     return concat(wls_element_name[index].name, " error");
 }
 
-std::string replace_special_char(std::string_view text) {
-    // The ampersand comes last, so that what it gives is not decoded again.
-    constexpr std::pair<std::string_view, std::string_view> references[] = {
-        {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}};
-    std::string decoded(text);
-    for (const auto& [reference, character] : references) {
-        decoded = replaceAll(decoded, reference, character);
+// UTF-8 for a code point that XML may name; nothing for a number that names no character.
+std::optional<std::string> utf8(uint32_t code) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    if (code < 0x80) return std::string(1, static_cast<char>(code));
+    // The first byte has a high bit for each byte of the character; the others carry six bits.
+    const int further = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+    std::string bytes(1, static_cast<char>(0xFF00 >> (further + 1) | code >> (6 * further)));
+    for (int n = further - 1; n >= 0; --n) {
+        bytes += static_cast<char>(0x80 | (code >> (6 * n) & 0x3F));
     }
-    return decoded;
+    return bytes;
+}
+
+// What "&name;" stands for: one of the five named characters, or a numbered one ("#38", "#x26").
+std::optional<std::string> referencedCharacter(std::string_view name) {
+    constexpr std::pair<std::string_view, char> named[] = {
+        {"quot", '"'}, {"apos", '\''}, {"lt", '<'}, {"gt", '>'}, {"amp", '&'}};
+    for (const auto& [reference, character] : named) {
+        if (name == reference) return std::string{character};
+    }
+    if (!name.starts_with('#')) return std::nullopt;
+    const bool isHex = name.starts_with("#x");
+    const auto code = parseNumber<uint32_t>(name.substr(isHex ? 2 : 1), isHex ? 16 : 10);
+    return code ? utf8(*code) : std::nullopt;
+}
+
+// Decodes the references of an element's content in one pass, so that what one gives is not read
+// again. An ampersand that begins none stays as it is.
+std::string replace_special_char(std::string_view text) {
+    std::string decoded;
+    for (size_t at; (at = text.find('&')) != npos;) {
+        decoded += text.substr(0, at);
+        text.remove_prefix(at + 1);
+        const size_t end = text.find(';');
+        const auto character =
+            end == npos ? std::nullopt : referencedCharacter(text.substr(0, end));
+        decoded += character.value_or("&");
+        if (character) text.remove_prefix(end + 1);
+    }
+    return decoded.append(text);
+}
+
+// The first `size` bytes, without the start of a character that would not fit whole: the
+// configId goes back onto the stick, where a broken character would spoil its file.
+std::string cutWhole(std::string_view text, size_t size) {
+    if (text.size() <= size) return std::string(text);
+    while (size > 0 && (text[size] & 0xC0) == 0x80) --size;
+    return std::string(text.substr(0, size));
 }
 
 // The text behind the first tag that starts with `opening`, from the end of the tag's name.
@@ -71,16 +111,19 @@ std::optional<std::string_view> get_element_value(std::string_view file, std::st
     return content.substr(0, content.size() - rest->size() - closing.size());
 }
 
-// The index of the first element that cannot be read.
+// The index of the first element that cannot be read. The configId is copied back into a file
+// that XML reads, which can hold no control character: those are left out of it.
 std::optional<size_t> readElements(std::string_view file, Values& values) {
     for (size_t i = 0; i < values.size(); ++i) {
         const auto content = get_element_value(file, wls_element_name[i].name);
         if (!content) return i;
         const bool isSetting = i == Ssid || i == NetworkKey;
-        const std::string value =
-            isSetting ? replace_special_char(*content) : std::string(*content);
+        std::string value =
+            isSetting || i == ConfigId ? replace_special_char(*content) : std::string(*content);
         if ((isSetting && hasControlCharacter(value)) || (i == Ssid && value.empty())) return i;
-        values[i] = value.substr(0, wls_element_name[i].characters);
+        const size_t size = wls_element_name[i].characters;
+        if (i == ConfigId) std::erase_if(value, isControl);
+        values[i] = i == ConfigId ? cutWhole(value, size) : value.substr(0, size);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
-"""What a person meets in Chromium on pc1: a refusal that says so, a keyboard that shows where it is,
-a wizard that counts and speaks true, and a time-zone list that fits a phone."""
+"""What a person meets in Chromium on pc1: a refusal that says so, a keyboard that shows where it is
+and chooses a language, a wizard that counts and speaks true, and a time-zone list that fits a
+phone."""
 
 import pytest
 from selenium.webdriver.common.action_chains import ActionChains
@@ -98,6 +99,64 @@ def test_the_keyboard_passes_the_signal_bars_and_shows_every_stop(board, pc1_bro
     assert "disconnect" in [name for _, name, _ in stops]
     assert [tag for tag, _, _ in stops if tag == "IFRAME"] == []
     assert [name for _, name, shown in stops if not shown] == []
+
+
+# Every question that the page asks, in the order asked.
+RECORD_QUESTIONS = """
+    window.questions = [];
+    new MutationObserver(changes => {
+        for (const added of changes.flatMap(change => [...change.addedNodes])) {
+            if (added.matches?.("dialog.question")) questions.push(added.firstChild.textContent);
+        }
+    }).observe(document.body, {childList: true});
+"""
+# Keeps the posts that the page makes until sendHeld(): the page stays as it is while it waits.
+HOLD_POSTS = """
+    const send = HTMLFormElement.prototype.submit;
+    window.held = [];
+    HTMLFormElement.prototype.submit = function () { held.push(this); };
+    window.sendHeld = () => held.forEach(form => send.call(form));
+"""
+
+
+def test_a_keyboard_moves_through_the_languages_and_is_asked_once_it_chooses(board, pc1_browser):
+    owner = owner_on_pc1(board, pc1_browser)
+    owner.open("tools_admin.html").browser.execute_script(RECORD_QUESTIONS)
+
+    def press(*keys):
+        for key in keys:
+            ActionChains(owner.browser).send_keys(key).perform()
+        return owner.browser.execute_script(
+            "const list = document.querySelector('header [name=language]');"
+            "return [list.selectedOptions[0].text, document.activeElement === list, questions]"
+        )
+
+    while owner.browser.execute_script(FOCUSED)[1] != "language":
+        ActionChains(owner.browser).send_keys(Keys.TAB).perform()
+    question = "Change the language to {}? The router will restart."
+    spanish, french = question.format("Español"), question.format("Français")
+    assert press(Keys.DOWN, Keys.DOWN, Keys.DOWN) == ["Español", True, []]
+    assert press(Keys.ENTER)[2] == [spanish]
+    # Cancel has the focus; the list is back on English, and as usable as before.
+    assert press(Keys.ENTER) == ["English", True, [spanish]]
+    assert press(Keys.DOWN, Keys.UP, Keys.DOWN) == ["Français", True, [spanish]]
+    # Leaving the list is a choice too, taken once the focus has gone on.
+    press(Keys.TAB)
+    wait_for(lambda: press()[2] == [spanish, french], "the question")
+    assert press(Keys.ENTER) == ["English", False, [spanish, french]]
+    assert board.boots() == 1
+
+    owner.find("header [name=language]").send_keys(Keys.DOWN, Keys.DOWN, Keys.DOWN)
+    assert press(Keys.ENTER)[2] == [spanish, french, spanish]
+    owner.browser.execute_script(HOLD_POSTS)
+    owner.answer(True)
+    # Esc leaves the notice, and neither it nor the focus that the notice takes asks again.
+    assert press(Keys.ESCAPE, Keys.ESCAPE) == ["Español", False, [spanish, french, spanish]]
+    assert owner.texts("dialog") == ["Please wait…"]
+    assert owner.browser.execute_script("return held.map(form => form.elements.chl.value)") == ["1"]
+    assert owner.carry_on(lambda: owner.browser.execute_script("sendHeld()")) == "restarted"
+    assert owner.texts("h1") == ["Administración"]
+    assert owner.find("header [name=language] :checked").text == "Español"
 
 
 def walk_the_wizard(owner, answers):

@@ -1,6 +1,7 @@
 """The wizard, the settings forms and the tools, used in Chromium as their owner would."""
 
 import pytest
+from selenium.webdriver.common.keys import Keys
 
 from owner import Owner
 from virtual_router import INTERNET_ADDRESS, wait_for
@@ -167,7 +168,13 @@ def test_every_form_shows_its_values_after_a_power_cycle(board, owner):
 def test_wep_keys_follow_the_chosen_length_and_notation(board, owner):
     owner.open("h_wireless.html").fill(ssid="Old laptop", sec_type="WEP")
     owner.on_next_page(lambda: owner.fill(wep_key_len="128 bits"))
-    owner.on_next_page(lambda: owner.fill(wep_key_type="Text"))
+    # By keyboard, the page is rendered anew once the notation is chosen, not as the arrow moves.
+    notation = owner.find("[name=wep_key_type]")
+    owner.browser.execute_script("window.stays = true")
+    notation.send_keys(Keys.DOWN)
+    assert owner.browser.execute_script("return window.stays") is True
+    owner.on_next_page(lambda: notation.send_keys(Keys.ENTER))
+    assert owner.values(["wep_key_type"]) == {"wep_key_type": "Text"}
     owner.find("[name=wep_def_key][value='1']").click()
     assert owner.apply(auth_type="Shared key", key2="thirteen char") == "restarted"
     assert owner.apply() == "restarted"

@@ -3,6 +3,8 @@
 import time
 
 import pytest
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
 from test_web_tools import RUN_IMAGE_OFFSET, TRAILER_SIZE, firmware  # noqa: F401 (a fixture)
 
 from owner import Owner
@@ -11,6 +13,16 @@ from virtual_router import LAN_ADDRESS, PATIENCE, wait_for
 ROUTER = f"http://{LAN_ADDRESS}"
 LIMIT_SECONDS = 60
 SENDING = "Sending the file to the router…"
+
+# Whether the upload notice is open, whether the form takes a file or a press, and whether leaving
+# the page would be questioned.
+UPLOAD_STATE = """
+    const form = document.querySelector("form[enctype]");
+    const leaving = new Event("beforeunload", {cancelable: true});
+    dispatchEvent(leaving);
+    return [[...document.querySelectorAll("dialog")].map(d => [d.className, d.open]),
+            form.inert, leaving.defaultPrevented];
+"""
 
 # Keeps each state of the upload notice in the tab's storage, where it outlasts the page.
 RECORD_NOTICE = """
@@ -134,6 +146,52 @@ def test_an_upload_that_breaks_off_says_so_and_keeps_the_form(board, pc1_owner, 
     assert pc1_owner.texts("dialog") == []
     assert pc1_owner.button("Upgrade").is_displayed()
     assert board.flash.read_bytes()[RUN_IMAGE_OFFSET:].startswith(b"\xff" * 1024)
+
+
+def escape_from_the_notice(owner):
+    for _ in range(3):  # Twice in a row, Chromium closes a dialog whatever its script says.
+        ActionChains(owner.browser).send_keys(Keys.ESCAPE).perform()
+        time.sleep(0.2)
+    return owner.browser.execute_script(UPLOAD_STATE)
+
+
+def test_esc_leaves_the_upload_notice_and_takes_no_second_file(
+    board, pc1_owner, firmware, tmp_path
+):
+    (tmp_path / "image.bin").write_bytes(firmware)
+    throttle_uploads(pc1_owner, 150_000)
+    boots = board.boots()
+    pc1_owner.open("tools_firmw.html").fill(file=tmp_path / "image.bin")
+    pc1_owner.press("Upgrade").answer(True)
+    wait_for(lambda: pc1_owner.find("dialog progress").get_property("value") > 0, "bytes sent")
+
+    assert escape_from_the_notice(pc1_owner) == [[["busy", True]], True, True]
+    # A second press of Upgrade, as a script could still make it, neither asks nor sends.
+    pc1_owner.browser.execute_script("document.querySelector('form[enctype]').requestSubmit()")
+    assert pc1_owner.browser.execute_script(UPLOAD_STATE)[0] == [["busy", True]]
+    assert pc1_owner.texts("dialog p") == [SENDING]
+
+    wait_for(lambda: pc1_owner.texts("h1") == ["The router is restarting"], "the restart page")
+    board.wait_for_boot(boots + 1)
+    assert board.flash.read_bytes()[RUN_IMAGE_OFFSET:].startswith(firmware[:-TRAILER_SIZE])
+    assert board.console().count("Upload Firmsize") == 1
+
+
+def test_esc_leaves_the_notice_while_the_router_takes_up_the_settings(board, pc1_owner, tmp_path):
+    (tmp_path / "CONFIG.BIN").write_bytes(board.get("/CONFIG.BIN").body)
+    boots = board.boots()
+    pc1_owner.open("tools_system.html").fill(file=tmp_path / "CONFIG.BIN")
+    webs = board.router.pid("webs")
+    # Held, the router takes in the whole file but does not answer.
+    board.router.run(["kill", "-STOP", webs])
+    pc1_owner.press("Load").answer(True)
+    writing = "Saving the settings in the router. Do not switch it off…"
+    wait_for(lambda: pc1_owner.texts("dialog p") == [writing], "the whole file sent")
+
+    assert escape_from_the_notice(pc1_owner) == [[["busy", True]], True, True]
+    board.router.run(["kill", "-CONT", webs])
+    wait_for(lambda: pc1_owner.texts("h1") == ["The router is restarting"], "the restart page")
+    board.wait_for_boot(boots + 1)
 
 
 def test_without_script_the_firmware_form_still_posts(board, pc1_owner, firmware, tmp_path):

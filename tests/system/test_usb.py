@@ -72,16 +72,23 @@ def test_a_settings_stick_sets_up_the_wireless_network_once(board, tmp_path):
     assert board.console().count("wcn: pid") == 1
 
 
-def test_the_device_profile_holds_the_sticks_text_encoded(board, tmp_path):
-    config_id = '<a & "b">'
-    settings = SETTINGS.replace("0A1B2C3D-0000-4000-8000-123456789ABC", config_id)
-    stick = disk(tmp_path / "stick", "SMRTNTKY/Wsetting.wfc", settings)
-    board.sim("usb", "plug", stick, check=False)  # The restart may overtake it.
-    board.wait_for_boot(2)
-    profile = (stick / "smrtntky/DEVICE/37000011.wfc").read_text()
-    assert "<configId>&lt;a &amp; &quot;b&quot;&gt;</configId>" in profile
+def test_the_device_profile_gives_back_the_sticks_configid_well_formed(board, tmp_path):
+    """The first stick changes the settings and so restarts the router; the second, with the same
+    settings, only has its profile written."""
     namespace = "{http://www.microsoft.com/provisioning/DeviceProfile/2004}"
-    assert ElementTree.fromstring(profile).findtext(f"{namespace}configId") == config_id
+    cases = [
+        ("AT&amp;T-0000", "AT&T-0000", "AT&amp;T-0000"),
+        ('<a & "b">\x01&#1;&#x41;', '<a & "b">A', "&lt;a &amp; &quot;b&quot;&gt;A"),
+    ]
+    for number, (written, meant, encoded) in enumerate(cases):
+        settings = SETTINGS.replace("0A1B2C3D-0000-4000-8000-123456789ABC", written)
+        stick = disk(tmp_path / f"stick{number}", "SMRTNTKY/Wsetting.wfc", settings)
+        board.sim("usb", "plug", stick, check=False)  # The restart may overtake it.
+        board.wait_for_boot(2)
+        profile = (stick / "smrtntky/DEVICE/37000011.wfc").read_text()
+        assert f"<configId>{encoded}</configId>" in profile
+        assert ElementTree.fromstring(profile).findtext(f"{namespace}configId") == meant
+    assert board.console().count("wcn: pid") == 1
 
 
 def test_a_hostile_stick_changes_nothing(board, tmp_path):

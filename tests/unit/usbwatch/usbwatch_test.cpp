@@ -114,11 +114,39 @@ TEST_F(Usb, AWepKeyIsMeasuredDecodedAndBecomesTheDefault) {
     EXPECT_EQ(card.wep_type, 0);
 }
 
+TEST_F(Usb, TheConfigIdIsDecodedOnceAndGoesBackEncodedWithoutControlCharacters) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        // On the stick; read; in the profile.
+        {"AT&amp;T-0000", "AT&T-0000", "AT&amp;T-0000"},
+        {"AT&T", "AT&T", "AT&amp;T"},
+        {"&amp;lt;&amp;amp;", "&lt;&amp;", "&amp;lt;&amp;amp;"},
+        {"\x01\x41\tB\x7f", "AB", "AB"},
+        {"A&#1;&#x1F;&#0;B", "AB", "AB"},
+        {"&#x41;&#66;&lt;&gt;&quot;&apos;", "AB<>\"'", "AB&lt;&gt;&quot;&#39;"},
+        {"&#233;t&#xE9;", "\u00e9t\u00e9", "\u00e9t\u00e9"},
+        {"&nbsp; &#xD800; &#; &#x; &#1a; &amp", "&nbsp; &#xD800; &#; &#x; &#1a; &amp",
+         "&amp;nbsp; &amp;#xD800; &amp;#; &amp;#x; &amp;#1a; &amp;amp"},
+        // A character that does not fit whole is left out.
+        {std::string(35, 'a') + "&#233;", std::string(35, 'a'), std::string(35, 'a')},
+    };
+    const std::string file = settings("net", "WPAPSK", "TKIP", "pass phrase");
+    for (const auto& [stick, read, written] : cases) {
+        const std::string withId =
+            replaceAll(file, "<configId>ID<", concat("<configId>", stick, "<"));
+        WlanCfgParam scratch{};
+        EXPECT_EQ(applyWcnSettings(withId, scratch).configId, read) << stick;
+        importSignals(withId);
+        EXPECT_THAT(*readFile(profile), HasSubstr(concat("<configId>", written, "</configId><m")))
+            << stick;
+    }
+}
+
 TEST_F(Usb, ADamagedFileChangesNothingAndItsProfileSaysWhy) {
     const std::string good = settings("net", "WPAPSK", "TKIP", "pass phrase");
     const std::pair<std::string, const char*> cases[] = {
         {"", "configId"},
         {settings("a\nwpa=0", "open", "none", ""), "ssid"},
+        {settings("a&#10;wpa=0", "open", "none", ""), "ssid"},
         {settings("", "open", "none", ""), "ssid"},
         {replaceAll(good, "</ssid><c", "<c"), "ssid"},
         {settings("net", "open", "WEP", "01020304zz"), "networkKey"},

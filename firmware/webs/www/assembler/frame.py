@@ -97,7 +97,7 @@ def navigation(menus, help_file, current_tab, entries, current_entry, content, t
 def language_form(page):
     endpoint = page.language_endpoint or page.file.replace(".html", ".cgi")
     languages = (option(byte, name) for byte, name in enumerate(LANGUAGES.values()))
-    chooser = select("language", *languages, aria="menu.language", onchange="ch_lang(this)")
+    chooser = select("language", *languages, aria="menu.language")
     return form(endpoint, hidden("chl"), chooser)
 
 

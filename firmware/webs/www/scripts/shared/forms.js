@@ -74,7 +74,7 @@ function clearProblems() {
 // Posts without checks: for a deletion, a page turn or a change of language.
 function post(form, values = {}) {
     for (const [name, value] of Object.entries(values)) form.elements[name].value = value;
-    busy("common.working");
+    busy("common.working", form);
     form.submit();
 }
 
@@ -82,6 +82,7 @@ function guardForm(form) {
     let confirmed = false;
     form.noValidate = true;
     form.addEventListener("submit", event => {
+        if (form.inert) return event.preventDefault();
         const culprit = all(".field", form).map(checkRow).find(Boolean);
         const question = event.submitter?.dataset.confirm ?? form.dataset.confirm;
         if (culprit) {
@@ -98,9 +99,33 @@ function guardForm(form) {
             event.preventDefault();
             sendFile(form);
         } else {
-            busy(form.dataset.busy ?? "common.working");
+            busy(form.dataset.busy ?? "common.working", form);
         }
     });
+}
+
+// Acts on a choice in a list once it is made: by a click, by Enter, or on leaving the list. Arrow
+// and letter keys only move through it, though Chromium reports a change at each step; Enter on a
+// list that has moved nowhere opens it, as usual. Once its form is sent, nothing is chosen again.
+function onChoice(list, act) {
+    let chosen = list.value;
+    let moving = false;
+    const choose = () => {
+        if (list.value === chosen || list.form.inert) return;
+        act();
+        chosen = list.value;
+    };
+    list.addEventListener("keydown", event => {
+        moving = /^(Arrow|Page|Home$|End$)|^[^ ]$/u.test(event.key) && !event.altKey;
+        // The change that a key makes comes before the next task.
+        setTimeout(() => { moving = false; });
+        if (event.key === "Enter" && list.value !== chosen) {
+            event.preventDefault();
+            choose();
+        }
+    });
+    list.addEventListener("change", () => moving || choose());
+    list.addEventListener("blur", () => setTimeout(choose));
 }
 
 // Typing into a placeholder replaces it: a part of it must never be stored as the secret.

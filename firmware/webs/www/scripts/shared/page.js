@@ -14,5 +14,7 @@ function startPage() {
     all("table").forEach(dressTable);
     for (const picture of all(".port img")) picture.alt = "";
     startForms();
+    const language = document.querySelector("header select[name=language]");
+    if (language) onChoice(language, () => ch_lang(language));
     fitWizardWindow();
 }

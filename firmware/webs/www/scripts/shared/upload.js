@@ -16,8 +16,11 @@ function showAnswer(page) {
 function sendFile(form) {
     const bar = create("progress", {value: 0});
     const amount = create("small");
-    const dialog = showDialog("busy", text("common.sending"), bar, amount);
+    const dialog = showWork(form, text("common.sending"), bar, amount);
     const notice = dialog.querySelector("p");
+    // Leaving the page would not stop the router, and nothing would then tell of its restart.
+    const stay = event => event.preventDefault();
+    addEventListener("beforeunload", stay);
     const request = new XMLHttpRequest();
     request.upload.onprogress = ({loaded, total}) => {
         Object.assign(bar, {max: total, value: loaded});
@@ -29,9 +32,13 @@ function sendFile(form) {
         bar.removeAttribute("value");
         amount.textContent = "";
     };
-    request.onload = () => showAnswer(request.responseText);
+    request.onload = () => {
+        removeEventListener("beforeunload", stay);
+        showAnswer(request.responseText);
+    };
     request.onerror = () => {
-        dialog.close();
+        removeEventListener("beforeunload", stay);
+        endWork(form, dialog);
         tell("common.broke_off");
     };
     request.open("POST", form.action);

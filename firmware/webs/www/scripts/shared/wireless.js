@@ -37,10 +37,11 @@ function startSecurity(...keyShape) {
     if (!fieldValue("auth_type")) field("auth_type").defaultChecked = true;
 
     for (const name of keyShape) {
-        field(name).onchange = () => {
-            remember("sessionStorage", "focus", name);
+        // Left by Tab, the list hands the focus on to where the owner was going.
+        onChoice(field(name), () => {
+            remember("sessionStorage", "focus", document.activeElement.name || name);
             post(form, {apply: -1});
-        };
+        });
     }
     field(recallOnce("focus"))?.focus();
     form.addEventListener("submit", () => setValues({apply: 1}));
