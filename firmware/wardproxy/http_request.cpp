@@ -109,8 +109,12 @@ RequestPart RequestReader::takeHeaderLine(std::string_view piece, std::string_vi
     return enter(remaining_ > 0 ? State::Body : State::Request, RequestPart::Head);
 }
 
+std::optional<uint64_t> chunkSize(std::string_view line) {
+    return parseNumber<uint64_t>(trimright(line.substr(0, line.find(';')), " \t"), 16);
+}
+
 RequestPart RequestReader::takeChunkSize(std::string_view line) {
-    const auto size = parseNumber<uint64_t>(trimright(line.substr(0, line.find(';')), " \t"), 16);
+    const auto size = chunkSize(line);
     if (!size) return refuse();
     remaining_ = *size;
     return enter(remaining_ > 0 ? State::ChunkData : State::Trailers, RequestPart::Body);

@@ -26,6 +26,10 @@ struct http_header {
     bool badLength = false;       // Not a number, or two that differ.
 };
 
+// The size on a chunk-size line without its line end, extensions ignored. Nothing when it gives
+// none. Answers are chunked alike.
+std::optional<uint64_t> chunkSize(std::string_view line);
+
 // What a piece turned out to be.
 enum class RequestPart {
     Nothing,  // Kept for the head, or an empty line between requests.
