@@ -16,9 +16,10 @@
 namespace qm7 {
 namespace {
 
-// The time that a request body may keep the proxy waiting on its client. It runs down only while
-// it is charged, and the body's bytes earn some of it back: a stall limit and a least rate in one.
-class StallAllowance {
+// The time that a client may keep the proxy waiting for a request head or body. It runs down only
+// while it is charged, and a body's bytes earn some of it back: a stall limit and a least rate in
+// one.
+class ClientTime {
     using Clock = std::chrono::steady_clock;
 
 public:
@@ -82,7 +83,6 @@ public:
         : limits_(limits),
           pc_(client.address),
           serverAddress_(server.address),
-          headDue_(firstHead),
           client_(client.socket, byLine, [this](auto piece) { return http_client_handler(piece); }),
           server_(server.socket, answers_.framing(),
                   [this](auto piece) { return http_server_handler(piece); }) {
@@ -92,6 +92,8 @@ public:
         bvConnPoolInsertConn(pool_, server_);
         pool_.outputLimit = limits_.underWay;
         pool_.beforeWait = [this] { return setPatience(); };
+        // Counted from the accept: a connection that waited for a child has been waiting already.
+        clientTime_.renew(firstHead.left());
     }
 
     void run() {
@@ -128,13 +130,13 @@ private:
                 forward(piece);
                 break;
             case RequestPart::Body:
-                stalls_.earn(std::chrono::nanoseconds(std::nano::den * piece.size() /
-                                                      limits_.bodyBytesPerSecond));
+                clientTime_.earn(std::chrono::nanoseconds(std::nano::den * piece.size() /
+                                                          limits_.bodyBytesPerSecond));
                 forward(piece);
                 break;
             case RequestPart::Head:
                 headSeen_ = true;
-                stalls_.renew(limits_.bodyStalls);
+                owed_ = Owed::Nothing;  // Whatever comes next has its own time.
                 startRequest();
                 break;
         }
@@ -158,19 +160,21 @@ private:
         return client_.reading && headSeen_ && request_.requestComplete() && !answers_.owesAnswer();
     }
 
-    // A client that owes a head must send it whole in time, and one that sends a body may keep the
-    // proxy waiting only so long; a request or an answer that is under way gets the longest wait,
-    // and a kept-alive connection between answers a shorter one. False once a client's time is up.
+    // A client that owes a head must send it whole in time, however it spaces its bytes, and one
+    // that sends a body may keep the proxy waiting only so long. Either is charged only while the
+    // proxy waits on it, with everything for the server sent: a server or a WAN that is slow to
+    // take the bytes does not count against the client. A request or an answer that is under way
+    // gets the longest wait, and a kept-alive connection between answers a shorter one. False
+    // once a client's time is up.
     bool setPatience() {
-        if (!owesHead()) {
-            headDue_.reset();
-        } else if (!headDue_) {
-            headDue_ = Deadline(limits_.requestHead);
+        const Owed owed = owesHead() ? Owed::Head : bodyUnderWay() ? Owed::Body : Owed::Nothing;
+        if (owed != owed_) {
+            clientTime_.renew(owed == Owed::Head ? limits_.requestHead : limits_.bodyStalls);
         }
-        // A server or a WAN that is slow to take the body does not count against the client.
-        stalls_.charge(bodyUnderWay() && bvConnWantsInput(client_));
-        pool_.deadline = headDue_;
-        if (stalls_.isCharged()) pool_.deadline = Deadline(stalls_.left());
+        owed_ = owed;
+        clientTime_.charge(owed != Owed::Nothing && bvConnWantsInput(client_));
+        pool_.deadline.reset();
+        if (clientTime_.isCharged()) pool_.deadline = Deadline(clientTime_.left());
         if (pool_.deadline && pool_.deadline->left().count() == 0) return false;
         pool_.idleLimit = betweenAnswers() ? limits_.nextRequest : limits_.underWay;
         return true;
@@ -211,8 +215,9 @@ private:
     ResponseReader answers_;
     std::string rewrittenHead_;
     http_message message_;
-    std::optional<Deadline> headDue_;
-    StallAllowance stalls_;
+    enum class Owed { Nothing, Head, Body };
+    Owed owed_ = Owed::Head;  // What the client owed at the last wait.
+    ClientTime clientTime_;
     bool serverWasAsked_ = false;
     bool headSeen_ = false;
     bool tunnel_ = false;

@@ -3,7 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,34 @@ constexpr int pollLimitMs = 5000;
 constexpr int daemonFailure = 255;
 constexpr size_t serviceCount = 1;
 
+// The filter knows a PC by the MAC that the ARP table gives for its address. The router has just
+// answered the PC's connection, so the entry is there unless the table is full or being renewed;
+// until then the address stands for the PC. The table is read again for an address that the last
+// reading lacked, and a second after it at the latest, since an address may pass to another PC.
+class PcBook {
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto freshness = std::chrono::seconds(1);
+
+public:
+    PcKey pcOf(Ipv4 address) {
+        if (Clock::now() - readAt_ > freshness || !find(address)) {
+            entries_ = arpEntries();
+            readAt_ = Clock::now();
+        }
+        if (const auto mac = find(address)) return *mac;
+        return address;
+    }
+
+private:
+    std::optional<Mac> find(Ipv4 address) const {
+        const auto entry = std::ranges::find(entries_, address, &ArpEntry::address);
+        return entry == entries_.end() ? std::nullopt : std::optional(entry->mac);
+    }
+
+    std::vector<ArpEntry> entries_;
+    Clock::time_point readAt_;
+};
+
 struct Proxy {
     std::string configFile;
     std::array<service_entry, serviceCount> service_table{{{"HTTP", proxyPort, proxy_http}}};
@@ -39,6 +69,7 @@ struct Proxy {
     // The children and the connections held for them. The parent goes on accepting while some are
     // held, so that one PC that is over its share holds up nobody else.
     Admission<Accepted> admission;
+    PcBook pcs;
     // Admitted after the signals of the same round, so that it sees a reload that came with it.
     std::optional<Accepted> arrived;
 };
@@ -71,14 +102,6 @@ void closeServices(Proxy& proxy) {
     for (service_entry& service : proxy.service_table) service.fd.reset();
 }
 
-// The filter knows a PC by the MAC that the ARP table gives for its address. The router has just
-// answered the PC's connection, so the entry is there unless the table is full or being renewed.
-PcKey pcOf(const Accepted& connection) {
-    LanClient pc(connection.pc());
-    if (const auto mac = pc.mac()) return *mac;
-    return pc.address();
-}
-
 void startChild(Proxy& proxy, const PcKey& pc, Accepted connection) {
     const pid_t child = daemon_fork();
     if (child == 0) {
@@ -92,7 +115,7 @@ void startChild(Proxy& proxy, const PcKey& pc, Accepted connection) {
 }
 
 void admit(Proxy& proxy, Accepted connection) {
-    const PcKey pc = pcOf(connection);
+    const PcKey pc = proxy.pcs.pcOf(connection.pc());
     if (proxy.admission.mayStart(pc)) return startChild(proxy, pc, std::move(connection));
     // Refused connections are closed at once.
     static_cast<void>(proxy.admission.hold(pc, std::move(connection)));

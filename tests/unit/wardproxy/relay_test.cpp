@@ -212,7 +212,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // Short enough for a test, and far enough apart to tell which one held.
-constexpr Patience shortPatience{.requestHead = milliseconds(2000),
+constexpr Patience shortPatience{.requestHead = milliseconds(300),
                                  .bodyStalls = milliseconds(300),
                                  .underWay = milliseconds(5000),
                                  .nextRequest = milliseconds(300)};
@@ -273,7 +273,8 @@ TEST_F(Relay, EndsWithTheLastAnswerOnceTheClientIsDone) {
 }
 
 // A body may keep the proxy waiting on its client no longer than a head may, in stalls or in a
-// drip; a server that does not read holds up the client for as long as it likes.
+// drip; a server that does not read holds up the client, and the next head, for as long as it
+// likes.
 TEST_F(Relay, DropsABodyThatStallsButWaitsForAServerThatDoesNotRead) {
     for (const milliseconds drip : {shortPatience.underWay, milliseconds(40)}) {
         reconnect(peerPatience, shortPatience);
@@ -288,7 +289,7 @@ TEST_F(Relay, DropsABodyThatStallsButWaitsForAServerThatDoesNotRead) {
     }
 
     reconnect(peerPatience, shortPatience);
-    const std::string upload = postHead("ok.test", 4 << 20) + noise(4 << 20);
+    const std::string upload = postHead("ok.test", 4 << 20) + noise(4 << 20) + get("ok.test");
     auto sending = std::async([&] { send(browser, upload); });
     std::this_thread::sleep_for(4 * shortPatience.bodyStalls);
     EXPECT_TRUE(receive(server, upload.size()) == upload);
