@@ -110,20 +110,20 @@ void ResponseReader::takeStatusLine(std::string_view line) {
 
 void ResponseReader::endHead() {
     const bool headOnly = !owed_.empty() && owed_.front();
+    const bool hasBody = !headOnly && status_ != noContent && status_ != notModified;
+    const bool hasLength = contentLength_ && !badLength_;
+    const uint64_t length = contentLength_.value_or(0);
     if (isInterim(status_)) {
         state_ = State::StatusLine;  // The answer itself is still to come.
     } else if (status_ == switchingProtocols || parser_.sawDoubtfulLine) {
         state_ = State::UntilClose;
-    } else if (headOnly || status_ == noContent || status_ == notModified) {
+    } else if (!hasBody || (!chunked_ && hasLength && length == 0)) {
         finishAnswer();
     } else if (chunked_) {
         state_ = *chunked_ ? State::ChunkSize : State::UntilClose;
-    } else if (contentLength_ && !badLength_) {
-        remaining_ = *contentLength_;
-        if (remaining_ == 0) return finishAnswer();
-        state_ = State::Body;
     } else {
-        state_ = State::UntilClose;
+        remaining_ = length;
+        state_ = hasLength ? State::Body : State::UntilClose;
     }
 }
 
