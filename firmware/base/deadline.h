@@ -9,7 +9,7 @@
 namespace qm7 {
 
 // How long the router's HTTP servers wait on a client: the web server on a peer that is silent or
-// refuses to read, the proxy for a whole request head. Real time.
+// refuses to read, the proxy for a whole request head and for a body's stalls. Real time.
 inline constexpr std::chrono::seconds peerPatience{10};
 
 class Deadline {

@@ -20,20 +20,29 @@ bool isComplete(std::string_view flags) {
 
 }  // namespace
 
-int IP_MAC(Ipv4& address, Mac& mac) {
+std::vector<ArpEntry> arpEntries() {
     const std::string table = readFile(arpTable).value_or("");
     const auto lines = splitLines(table);
+    std::vector<ArpEntry> entries;
     for (size_t i = 1; i < lines.size(); ++i) {  // After the headings.
         const auto columns = splitWords(lines[i]);
-        if (columns.size() < ColumnsNeeded) return -1;
+        if (columns.size() < ColumnsNeeded) break;
         const auto entryAddress = Ipv4::parse(columns[Address]);
-        if (!entryAddress) return -1;
+        if (!entryAddress) break;
         Mac entryMac{};
         StrToMac(columns[HardwareAddress], entryMac);
-        if (!isComplete(columns[Flags]) || entryMac.isZero()) continue;
-        if (*entryAddress == address || entryMac == mac) {
-            address = *entryAddress;
-            mac = entryMac;
+        if (isComplete(columns[Flags]) && !entryMac.isZero()) {
+            entries.push_back({*entryAddress, entryMac});
+        }
+    }
+    return entries;
+}
+
+int IP_MAC(Ipv4& address, Mac& mac) {
+    for (const ArpEntry& entry : arpEntries()) {
+        if (entry.address == address || entry.mac == mac) {
+            address = entry.address;
+            mac = entry.mac;
             return 0;
         }
     }

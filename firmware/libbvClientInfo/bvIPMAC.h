@@ -4,10 +4,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/address.h"
 
 namespace qm7 {
+
+struct ArpEntry {
+    Ipv4 address;
+    Mac mac;
+};
+
+// The complete entries of the ARP table, in its order, up to a line that cannot be read.
+std::vector<ArpEntry> arpEntries();
 
 // Fills in the half that the caller left zero, from the first complete ARP entry that matches
 // either. 0, or -1 when none does.

@@ -15,14 +15,11 @@
 namespace qm7 {
 namespace {
 
-using namespace std::chrono_literals;
-
 // Small pieces are collected up to this size, so that a head and its body, or the lines around a
 // chunk, leave in one packet.
 constexpr size_t collectLimit = 4096;
 // A stream that keeps the buffer full is read this many times before the others get their turn.
 constexpr int readsPerTurn = 16;
-constexpr auto lingerLimit = 2s;
 
 bool mustWait() {
     return errno == EAGAIN || errno == EINTR;
@@ -52,12 +49,8 @@ bool isLending(const bvConn& conn) {
     return conn.sink && !conn.sink->borrowed.empty();
 }
 
-bool wantsInput(const bvConn& conn) {
-    return conn.reading && !(conn.sink && hasUnsent(*conn.sink));
-}
-
 pollfd pollEntry(const bvConn& conn) {
-    const short events = (wantsInput(conn) ? POLLIN : 0) | (hasUnsent(conn) ? POLLOUT : 0);
+    const short events = (bvConnWantsInput(conn) ? POLLIN : 0) | (hasUnsent(conn) ? POLLOUT : 0);
     // A hang-up is reported unasked, again and again: leave out a socket that has nothing to do.
     return {events != 0 ? conn.fd : -1, events, 0};
 }
@@ -86,7 +79,7 @@ std::span<char> makeRoom(bvConn& conn) {
 
 // Nothing while the loop is to go on.
 std::optional<LoopEnd> receive(bvConn& conn) {
-    for (int turn = 0; turn < readsPerTurn && wantsInput(conn); ++turn) {
+    for (int turn = 0; turn < readsPerTurn && bvConnWantsInput(conn); ++turn) {
         const std::span<char> room = makeRoom(conn);
         const ssize_t count = recv(conn.fd, room.data(), room.size(), MSG_DONTWAIT);
         if (count < 0) return mustWait() ? std::nullopt : std::optional(LoopEnd::ReadFailed);
@@ -129,6 +122,10 @@ bool waitUntil(std::chrono::milliseconds deadline, int fd, short events) {
 
 }  // namespace
 
+bool bvConnWantsInput(const bvConn& conn) {
+    return conn.reading && !(conn.sink && hasUnsent(*conn.sink));
+}
+
 void bvConnSend(bvConn& conn, std::string_view bytes) {
     conn.collected += std::exchange(conn.borrowed, {});
     conn.collected += bytes;
@@ -145,8 +142,8 @@ void bvConnEndOutput(bvConn& conn) {
     flush(conn);
 }
 
-void bvConnLinger(bvConn& conn) {
-    const auto deadline = now() + lingerLimit;
+void bvConnLinger(bvConn& conn, std::chrono::milliseconds limit) {
+    const auto deadline = now() + limit;
     bvConnEndOutput(conn);
     while (hasUnsent(conn) && waitUntil(deadline, conn.fd, POLLOUT)) flush(conn);
     while (waitUntil(deadline, conn.fd, POLLIN) && readSome(conn.fd, conn.data) > 0) continue;
@@ -168,12 +165,12 @@ bool connpool_remove_conn(bvConnPool& pool, const bvConn& conn) {
 
 LoopEnd connpool_loop(bvConnPool& pool) {
     for (;;) {
-        if (pool.beforeWait) pool.beforeWait();
+        if (pool.beforeWait && !pool.beforeWait()) return LoopEnd::TimedOut;
         std::array<pollfd, bvConnPool::capacity + 1> entries;
         auto limit = pool.idleLimit;
         for (size_t i = 0; i < pool.count; ++i) {
             entries[i] = pollEntry(*pool.conns[i]);
-            if (entries[i].events & POLLOUT) limit = bvConnPool::longestWait;
+            if (entries[i].events & POLLOUT) limit = pool.outputLimit;
         }
         if (pool.deadline) limit = std::min(limit, pool.deadline->left());
         pollfd& signals = entries[pool.count] = {signalFd(), POLLIN, 0};

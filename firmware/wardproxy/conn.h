@@ -12,6 +12,7 @@
 
 #include "base/deadline.h"
 #include "wardproxy/framing.h"
+#include "wardproxy/patience.h"
 
 namespace qm7 {
 
@@ -48,22 +49,27 @@ void bvConnSend(bvConn& conn, std::string_view bytes);
 void bvConnPass(bvConn& sink, std::string_view bytes);
 // The peer sees the end of the stream once everything has been sent.
 void bvConnEndOutput(bvConn& conn);
-// Ends the output and gives the peer a moment to finish. Closing a socket with unread input resets
+// Ends the output and gives the peer `limit` to finish. Closing a socket with unread input resets
 // the connection, and the peer would lose the last bytes that were sent to it.
-void bvConnLinger(bvConn& conn);
+void bvConnLinger(bvConn& conn, std::chrono::milliseconds limit);
+// Whether the loop now waits for the connection's input: its handler wants it, and everything that
+// the handler sent on has gone.
+bool bvConnWantsInput(const bvConn& conn);
 
 struct bvConnPool {
     static constexpr size_t capacity = 5;
-    static constexpr std::chrono::milliseconds longestWait = std::chrono::seconds(100);
 
     std::array<bvConn*, capacity> conns{};
     size_t count = 0;
-    // Holds while everything is sent. A peer that is slow to take its bytes gets the longest wait.
-    std::chrono::milliseconds idleLimit = longestWait;
-    // However busy the connections are, the loop ends once this has passed and nothing has come.
+    // Holds while everything is sent.
+    std::chrono::milliseconds idleLimit = patience.underWay;
+    // Holds instead while a peer is slow to take its bytes.
+    std::chrono::milliseconds outputLimit = patience.underWay;
+    // No wait lasts beyond it.
     std::optional<Deadline> deadline;
-    // Runs before each wait, so that the owner can set the limits from what has come so far.
-    std::function<void()> beforeWait;
+    // Runs before each wait, so that the owner can set the limits from what has come so far. False
+    // ends the loop as timed out.
+    std::function<bool()> beforeWait;
 };
 
 // False when the pool is full, and when the connection is not in it.
@@ -72,7 +78,7 @@ bool connpool_remove_conn(bvConnPool& pool, const bvConn& conn);
 
 enum class LoopEnd {
     Finished,     // A handler said so.
-    TimedOut,     // Nothing happened for the pool's idle limit, or its deadline passed.
+    TimedOut,     // Nothing happened for the pool's limit, or its owner said so before a wait.
     Interrupted,  // By a watched signal.
     ReadFailed,
 };

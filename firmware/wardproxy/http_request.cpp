@@ -227,16 +227,21 @@ RequestPart RequestReader::takeHeadEnd() {
     return enter(remaining_ > 0 ? State::Body : State::Request, RequestPart::Head);
 }
 
-RequestPart RequestReader::takeChunkSize(std::string_view line) {
+std::optional<uint64_t> chunkSize(std::string_view line) {
     const std::string_view digits(line.begin(), std::ranges::find_if_not(line, isHexDigit));
     // Extensions are passed over, by the proxy as by most servers. A control byte in one would end
     // the line early for some.
     const std::string_view extensions = trimleft(line.substr(digits.size()), " \t");
-    const auto size = parseNumber<uint64_t>(digits, 16);
-    if (!size || !(extensions.empty() || extensions.starts_with(';')) ||
+    if (!(extensions.empty() || extensions.starts_with(';')) ||
         !std::ranges::all_of(extensions, isFieldChar)) {
-        return refuse();
+        return std::nullopt;
     }
+    return parseNumber<uint64_t>(digits, 16);
+}
+
+RequestPart RequestReader::takeChunkSize(std::string_view line) {
+    const auto size = chunkSize(line);
+    if (!size) return refuse();
     remaining_ = *size;
     return enter(remaining_ > 0 ? State::ChunkData : State::Trailers, RequestPart::Body);
 }

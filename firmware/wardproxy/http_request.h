@@ -29,6 +29,11 @@ struct http_header {
     bool doubtful = false;
 };
 
+// The size on a chunk-size line without its line end: hex digits only, then nothing or extensions
+// without control bytes, which are passed over. Nothing for any other line. Answers are chunked
+// alike.
+std::optional<uint64_t> chunkSize(std::string_view line);
+
 // What a piece turned out to be. What is passed on reads the same to every server that follows
 // HTTP/1.1 to the letter; a request that could be read two ways is refused.
 enum class RequestPart {

@@ -1,5 +1,9 @@
 #include "wardproxy/proxy_http.h"
 
+#include <algorithm>
+#include <optional>
+#include <ratio>
+
 #include "base/strings.h"
 #include "bvss/bvAVEnforcer.h"
 #include "bvss/bvURLFilter.h"
@@ -7,15 +11,42 @@
 #include "wardproxy/dashboard.h"
 #include "wardproxy/http_message.h"
 #include "wardproxy/http_request.h"
+#include "wardproxy/http_response.h"
 
 namespace qm7 {
 namespace {
 
-// How long a silent server is waited for once it has been told that no more requests will come.
-constexpr std::chrono::seconds lastAnswerLimit{5};
-// How long a kept-alive connection may idle once its last request has been answered. The PCs share
-// the children, so a client keeps one only while it uses it.
-constexpr std::chrono::seconds keptAliveLimit{15};
+// The time that a client may keep the proxy waiting for a request head or body. It runs down only
+// while it is charged, and a body's bytes earn some of it back: a stall limit and a least rate in
+// one.
+class ClientTime {
+    using Clock = std::chrono::steady_clock;
+
+public:
+    void renew(Clock::duration full) {
+        full_ = left_ = full;
+        since_.reset();
+    }
+    // Settles the time so far, and says whether the time from now on counts.
+    void charge(bool counts) {
+        const Clock::time_point now = Clock::now();
+        if (since_) left_ -= now - *since_;
+        since_ = counts ? std::optional(now) : std::nullopt;
+    }
+    void earn(Clock::duration earned) {
+        charge(isCharged());
+        left_ = std::min(full_, left_ + earned);
+    }
+    bool isCharged() const { return since_.has_value(); }
+    // As of the last settling.
+    std::chrono::milliseconds left() const {
+        return std::chrono::ceil<std::chrono::milliseconds>(std::max(left_, Clock::duration{}));
+    }
+
+private:
+    Clock::duration full_{}, left_{};
+    std::optional<Clock::time_point> since_;
+};
 
 MessageState stateFor(FilterResult result) {
     switch (result) {
@@ -48,31 +79,41 @@ http_message decide(LanClient& pc, std::string_view host, std::string_view url) 
 
 class http_session {
 public:
-    http_session(Peer client, Peer server, Deadline firstHead)
-        : pc_(client.address),
+    http_session(Peer client, Peer server, Deadline firstHead, const Patience& limits)
+        : limits_(limits),
+          pc_(client.address),
           serverAddress_(server.address),
           client_(client.socket, byLine, [this](auto piece) { return http_client_handler(piece); }),
-          server_(server.socket, asItComes,
+          server_(server.socket, answers_.framing(),
                   [this](auto piece) { return http_server_handler(piece); }) {
         client_.sink = &server_;
         server_.sink = &client_;
         bvConnPoolInsertConn(pool_, client_);
         bvConnPoolInsertConn(pool_, server_);
-        pool_.deadline = firstHead;
-        pool_.beforeWait = [this] { setPatience(); };
+        pool_.outputLimit = limits_.underWay;
+        pool_.beforeWait = [this] { return setPatience(); };
+        // Counted from the accept: a connection that waited for a child has been waiting already.
+        clientTime_.renew(firstHead.left());
     }
 
     void run() {
         if (connpool_loop(pool_) == LoopEnd::Interrupted) return;
         http_message_flush(message_, client_);
-        bvConnLinger(client_);
+        bvConnLinger(client_, limits_.closing);
     }
 
 private:
     bool http_server_handler(std::string_view piece) {
-        answerBegun_ = answerBegun_ || !piece.empty();
+        // The last bytes need not end a line. They last until the client has them.
+        if (piece.empty()) {
+            bvConnPass(client_, server_.buffered);
+            return false;
+        }
+        answers_.take(piece);
+        server_.framing = answers_.framing();
         bvConnPass(client_, piece);
-        return !piece.empty() && !client_.broken;
+        // Once the client is done, the connection lasts only as long as its answers.
+        return !client_.broken && (client_.reading || answers_.owesAnswer());
     }
 
     bool http_client_handler(std::string_view piece) {
@@ -83,11 +124,19 @@ private:
             case RequestPart::Nothing: return true;
             case RequestPart::Invalid: return endRequests();
             case RequestPart::Bad: message_ = {MessageState::BadRequest}; return endRequests();
-            case RequestPart::Tunnel: message_ = {MessageState::Relay}; [[fallthrough]];
-            case RequestPart::Body: forward(piece); break;
+            case RequestPart::Tunnel:
+                if (!std::exchange(tunnel_, true)) answers_.expect("CONNECT");
+                message_ = {MessageState::Relay};
+                forward(piece);
+                break;
+            case RequestPart::Body:
+                clientTime_.earn(std::chrono::nanoseconds(std::nano::den * piece.size() /
+                                                          limits_.bodyBytesPerSecond));
+                forward(piece);
+                break;
             case RequestPart::Head:
                 headSeen_ = true;
-                answerBegun_ = false;
+                owed_ = Owed::Nothing;  // Whatever comes next has its own time.
                 startRequest();
                 break;
         }
@@ -101,18 +150,34 @@ private:
         return request_.requestComplete() && (!headSeen_ || !client_.buffered.empty());
     }
 
-    // A request in flight, its upload or its answer, gets the pool's longest wait. A client that
-    // owes a head must send it whole in time, however it spaces its bytes; one that has been
-    // answered gets a shorter wait for its next request.
-    void setPatience() {
-        if (!owesHead()) {
-            pool_.deadline.reset();
-        } else if (!pool_.deadline) {
-            pool_.deadline = Deadline(peerPatience);
+    bool bodyUnderWay() const {
+        return client_.reading && headSeen_ && !tunnel_ && !request_.requestComplete() &&
+               !request_.inHead();
+    }
+
+    // Only here may a connection be taken for idle: every request whole, and every answer too.
+    bool betweenAnswers() const {
+        return client_.reading && headSeen_ && request_.requestComplete() && !answers_.owesAnswer();
+    }
+
+    // A client that owes a head must send it whole in time, however it spaces its bytes, and one
+    // that sends a body may keep the proxy waiting only so long. Either is charged only while the
+    // proxy waits on it, with everything for the server sent: a server or a WAN that is slow to
+    // take the bytes does not count against the client. A request or an answer that is under way
+    // gets the longest wait, and a kept-alive connection between answers a shorter one. False
+    // once a client's time is up.
+    bool setPatience() {
+        const Owed owed = owesHead() ? Owed::Head : bodyUnderWay() ? Owed::Body : Owed::Nothing;
+        if (owed != owed_) {
+            clientTime_.renew(owed == Owed::Head ? limits_.requestHead : limits_.bodyStalls);
         }
-        if (!client_.reading) return;  // The last answers have a limit of their own.
-        const bool idle = headSeen_ && request_.requestComplete() && answerBegun_;
-        pool_.idleLimit = idle ? keptAliveLimit : bvConnPool::longestWait;
+        owed_ = owed;
+        clientTime_.charge(owed != Owed::Nothing && bvConnWantsInput(client_));
+        pool_.deadline.reset();
+        if (clientTime_.isCharged()) pool_.deadline = Deadline(clientTime_.left());
+        if (pool_.deadline && pool_.deadline->left().count() == 0) return false;
+        pool_.idleLimit = betweenAnswers() ? limits_.nextRequest : limits_.underWay;
+        return true;
     }
 
     void startRequest() {
@@ -123,8 +188,10 @@ private:
         if (forDashboard) bvave_NoteDashboardVisit(pc_);
 
         message_ = decide(pc_, host, request_.url());
-        if (forDashboard) rewrittenHead_ = withBoxIdentity(request_.head(), request_.url());
-        forward(forDashboard ? std::string_view(rewrittenHead_) : request_.head());
+        const std::string_view head = request_.head();
+        if (message_.state == MessageState::Relay) answers_.expect(head.substr(0, head.find(' ')));
+        if (forDashboard) rewrittenHead_ = withBoxIdentity(head, request_.url());
+        forward(forDashboard ? std::string_view(rewrittenHead_) : head);
     }
 
     void forward(std::string_view bytes) {
@@ -133,31 +200,35 @@ private:
     }
 
     // Answers to earlier requests may still be on their way, and a page must come behind them. The
-    // server is told that the requests are over, and closes when it has answered them all.
+    // server is told that the requests are over; the connection lasts until it has answered them.
     bool endRequests() {
-        if (!serverWasAsked_) return false;
         client_.reading = false;
+        if (!serverWasAsked_) return false;
         bvConnEndOutput(server_);
-        pool_.idleLimit = lastAnswerLimit;
-        return true;
+        return answers_.owesAnswer();
     }
 
+    const Patience& limits_;
     LanClient pc_;
     Ipv4 serverAddress_;
     RequestReader request_;
+    ResponseReader answers_;
     std::string rewrittenHead_;
     http_message message_;
+    enum class Owed { Nothing, Head, Body };
+    Owed owed_ = Owed::Head;  // What the client owed at the last wait.
+    ClientTime clientTime_;
     bool serverWasAsked_ = false;
     bool headSeen_ = false;
-    bool answerBegun_ = false;  // The server has sent something since the last head.
+    bool tunnel_ = false;
     bvConnPool pool_;
     bvConn client_, server_;
 };
 
 }  // namespace
 
-void proxy_http(Peer client, Peer server, Deadline firstHead) {
-    http_session(client, server, firstHead).run();
+void proxy_http(Peer client, Peer server, Deadline firstHead, const Patience& limits) {
+    http_session(client, server, firstHead, limits).run();
 }
 
 }  // namespace qm7

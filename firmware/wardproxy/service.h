@@ -7,6 +7,7 @@
 
 #include "base/deadline.h"
 #include "base/fd.h"
+#include "wardproxy/patience.h"
 #include "wardproxy/proxy_http.h"
 
 namespace qm7 {
@@ -26,7 +27,7 @@ struct Accepted {
     sockaddr_in client;
     ServiceHandler handler;
     // Counted from the accept: a connection that waits for a child has been waiting for the proxy.
-    Deadline firstHead{peerPatience};
+    Deadline firstHead{patience.requestHead};
 
     Ipv4 pc() const { return Ipv4::from(client.sin_addr); }
 };

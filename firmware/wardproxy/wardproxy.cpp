@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 
 #include "base/file.h"
 #include "base/pid_file.h"
@@ -20,6 +20,8 @@
 #include "bvss/bvURLCache.h"
 #include "bvss/bvURLFilterStatistic.h"
 #include "libbvClientInfo/bvClientInfo.h"
+#include "libbvClientInfo/bvIPMAC.h"
+#include "wardproxy/admission.h"
 #include "wardproxy/daemon.h"
 #include "wardproxy/ht_mstring.h"
 #include "wardproxy/redirect.h"
@@ -28,22 +30,46 @@
 namespace qm7 {
 namespace {
 
-constexpr int maxChildren = 50;
 constexpr int pollLimitMs = 5000;
 constexpr int daemonFailure = 255;
 constexpr size_t serviceCount = 1;
-// Enough for what a browser opens at once. A PC that has more waiting is not one at work, and its
-// further connections are closed; the bounds keep the parent's descriptors few.
-constexpr size_t heldPerPc = 10;
-constexpr size_t heldLimit = maxChildren;
+
+// The filter knows a PC by the MAC that the ARP table gives for its address. The router has just
+// answered the PC's connection, so the entry is there unless the table is full or being renewed;
+// until then the address stands for the PC. The table is read again for an address that the last
+// reading lacked, and a second after it at the latest, since an address may pass to another PC.
+class PcBook {
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto freshness = std::chrono::seconds(1);
+
+public:
+    PcKey pcOf(Ipv4 address) {
+        if (Clock::now() - readAt_ > freshness || !find(address)) {
+            entries_ = arpEntries();
+            readAt_ = Clock::now();
+        }
+        if (const auto mac = find(address)) return *mac;
+        return address;
+    }
+
+private:
+    std::optional<Mac> find(Ipv4 address) const {
+        const auto entry = std::ranges::find(entries_, address, &ArpEntry::address);
+        return entry == entries_.end() ? std::nullopt : std::optional(entry->mac);
+    }
+
+    std::vector<ArpEntry> entries_;
+    Clock::time_point readAt_;
+};
 
 struct Proxy {
     std::string configFile;
     std::array<service_entry, serviceCount> service_table{{{"HTTP", proxyPort, proxy_http}}};
     Ipv4 router{};
-    // Accepted while its PC had no room for a child, in the order they came. The parent goes on
-    // accepting meanwhile, so that one PC that is over its share holds up nobody else.
-    std::deque<Accepted> held;
+    // The children and the connections held for them. The parent goes on accepting while some are
+    // held, so that one PC that is over its share holds up nobody else.
+    Admission<Accepted> admission;
+    PcBook pcs;
     // Admitted after the signals of the same round, so that it sees a reload that came with it.
     std::optional<Accepted> arrived;
 };
@@ -76,44 +102,28 @@ void closeServices(Proxy& proxy) {
     for (service_entry& service : proxy.service_table) service.fd.reset();
 }
 
-// Each must be closed by its own child when that is done with it, and not later by another.
-void closeWaiting(Proxy& proxy) {
-    proxy.held.clear();
-    proxy.arrived.reset();
-}
-
-void startChild(Proxy& proxy, Accepted connection) {
-    if (daemon_fork(connection.pc()) == 0) {
-        closeWaiting(proxy);
+void startChild(Proxy& proxy, const PcKey& pc, Accepted connection) {
+    const pid_t child = daemon_fork();
+    if (child == 0) {
+        proxy.admission.dropHeld();
+        proxy.arrived.reset();
         closeServices(proxy);
         proxy_service(connection, proxy.router);
         _exit(EXIT_SUCCESS);
     }
+    if (child > 0) proxy.admission.started(child, pc);
 }
 
-size_t heldFor(const Proxy& proxy, Ipv4 pc) {
-    return std::ranges::count_if(proxy.held, [&](const Accepted& held) { return held.pc() == pc; });
-}
-
-// A PC's connections get children in the order they came.
 void admit(Proxy& proxy, Accepted connection) {
-    const Ipv4 pc = connection.pc();
-    const size_t waiting = heldFor(proxy, pc);
-    if (waiting == 0 && daemon_has_room(pc)) return startChild(proxy, std::move(connection));
-    if (waiting < heldPerPc && proxy.held.size() < heldLimit) {
-        proxy.held.push_back(std::move(connection));
-    }
+    const PcKey pc = proxy.pcs.pcOf(connection.pc());
+    if (proxy.admission.mayStart(pc)) return startChild(proxy, pc, std::move(connection));
+    // Refused connections are closed at once.
+    static_cast<void>(proxy.admission.hold(pc, std::move(connection)));
 }
 
 void startHeld(Proxy& proxy) {
-    for (auto next = proxy.held.begin(); next != proxy.held.end();) {
-        if (!daemon_has_room(next->pc())) {
-            ++next;
-            continue;
-        }
-        Accepted connection = std::move(*next);
-        next = proxy.held.erase(next);
-        startChild(proxy, std::move(connection));
+    while (auto next = proxy.admission.nextHeld()) {
+        startChild(proxy, next->first, std::move(next->second));
     }
 }
 
@@ -137,7 +147,7 @@ bool acceptLoop(Proxy& proxy) {
     while (awaitWork(proxy)) {
         if (takeSignal(SIG_PROXY_STOP) || takeSignal(SIGINT)) return true;
         if (takeSignal(SIG_PROXY_RELOAD)) LoadSettings(proxy);
-        daemon_reap_child();
+        daemon_reap_child([&](pid_t child) { proxy.admission.ended(child); });
         startHeld(proxy);
         if (proxy.arrived) admit(proxy, *std::exchange(proxy.arrived, std::nullopt));
     }
@@ -146,7 +156,8 @@ bool acceptLoop(Proxy& proxy) {
 }
 
 void shutDown(Proxy& proxy) {
-    closeWaiting(proxy);
+    proxy.admission.dropHeld();
+    proxy.arrived.reset();
     closeServices(proxy);
     unregisterRedirect();
     daemon_fini();
@@ -162,7 +173,7 @@ void shutDown(Proxy& proxy) {
 int runWardproxy(const std::string& configFile) {
     Proxy proxy{configFile};
     watchSignals({SIG_PROXY_RELOAD, SIG_PROXY_STOP, SIGINT});
-    if (!daemon_init(/*stayInForeground=*/true, maxChildren)) return daemonFailure;
+    if (!daemon_init(/*stayInForeground=*/true)) return daemonFailure;
 
     // The port comes first: a second wardproxy must find out before it touches what the first is
     // using. The redirect of a killed one would cut the LAN off from the web; that of one which

@@ -101,6 +101,10 @@ private:
         const std::string head = takeThrough(endOfHead).value_or("");
         if (head.empty()) return std::nullopt;
         const auto words = splitWords(splitLines(head).front());
+        if (headerValue(head, "Expect") == "100-continue" &&
+            !sendAll(socket_.get(), "HTTP/1.1 100 Continue\r\n\r\n")) {
+            return std::nullopt;
+        }
         auto body = takeBody(head);
         if (words.size() < 2 || !body) return std::nullopt;
         return Request{.peer = peer_,
@@ -116,15 +120,39 @@ private:
             while (receiveMore()) continue;
             return false;
         }
-        std::string message = format(
-            "HTTP/1.1 %s\r\nContent-Type: %s\r\nContent-Length: %zu\r\nConnection: %s\r\n\r\n",
-            response.status.c_str(), response.contentType.c_str(),
-            response.body.size() * response.copies, keepsAlive(request) ? "keep-alive" : "close");
+        std::this_thread::sleep_for(response.pauseBeforeHead);
         const size_t copies = request.method == "HEAD" ? 0 : response.copies;
-        if (copies > 0) message += response.body;
-        bool sent = sendAll(socket_.get(), message);
-        for (size_t i = 1; sent && i < copies; ++i) sent = sendAll(socket_.get(), response.body);
-        return sent;
+        const size_t length = response.body.size() * response.copies;
+        const std::string ending = response.framing == Framing::Chunked
+                                       ? "Transfer-Encoding: chunked"
+                                       : format("Content-Length: %zu", length);
+        std::string message = format("HTTP/1.1 %s\r\nContent-Type: %s\r\n", response.status.c_str(),
+                                     response.contentType.c_str());
+        if (response.framing == Framing::UntilClose) {
+            message += "Connection: close\r\n\r\n";
+        } else {
+            message += format("%s\r\nConnection: %s\r\n\r\n", ending.c_str(),
+                              keepsAlive(request) ? "keep-alive" : "close");
+        }
+        if (!sendAll(socket_.get(), message)) return false;
+
+        const std::string_view body = response.body;
+        const size_t half = response.pauseMidway.count() > 0 ? body.size() / 2 : body.size();
+        for (size_t i = 0; i < copies; ++i) {
+            if (!sendBody(response.framing, body.substr(0, half))) return false;
+            std::this_thread::sleep_for(response.pauseMidway);
+            if (!sendBody(response.framing, body.substr(half))) return false;
+        }
+        if (response.framing == Framing::Chunked && !sendAll(socket_.get(), "0\r\n\r\n")) {
+            return false;
+        }
+        return response.framing != Framing::UntilClose;
+    }
+
+    bool sendBody(Framing framing, std::string_view piece) {
+        if (piece.empty()) return true;
+        if (framing != Framing::Chunked) return sendAll(socket_.get(), piece);
+        return sendAll(socket_.get(), concat(format("%zx\r\n", piece.size()), piece, endOfLine));
     }
 
     Fd socket_;

@@ -16,14 +16,37 @@ Response bulk(size_t mebibytes) {
     return {.contentType = rawBytes, .body = block, .copies = mebibytes * blocksPerMebibyte};
 }
 
+Response paused(std::string_view secondsAndFraming) {
+    const size_t slash = secondsAndFraming.find('/');
+    const std::string_view seconds = secondsAndFraming.substr(0, slash);
+    const std::string_view framing =
+        slash == secondsAndFraming.npos ? "" : secondsAndFraming.substr(slash + 1);
+    constexpr std::pair<std::string_view, Framing> framings[] = {
+        {"length", Framing::Length}, {"chunked", Framing::Chunked}, {"close", Framing::UntilClose}};
+    std::string body;
+    while (body.size() < 1000) body += "0123456789";
+    Response response{.contentType = rawBytes,
+                      .body = std::move(body),
+                      .pauseMidway = std::chrono::seconds(leadingNumber(seconds))};
+    for (const auto& [name, which] : framings) {
+        if (framing == name) response.framing = which;
+    }
+    return response;
+}
+
 }  // namespace
 
 Response answer(const Request& request) {
-    constexpr std::string_view bulkPath = "/bulk/";
+    constexpr std::string_view bulkPath = "/bulk/", pausePath = "/pause/", latePath = "/late/";
     const std::string_view path = request.target;
     if (request.host == ratingHost) return answerRating(path);
     if (path == "/echo") return {.contentType = rawBytes, .body = request.body};
     if (path.starts_with(bulkPath)) return bulk(leadingNumber(path.substr(bulkPath.size())));
+    if (path.starts_with(pausePath)) return paused(path.substr(pausePath.size()));
+    if (path.starts_with(latePath)) {
+        const auto seconds = std::chrono::seconds(leadingNumber(path.substr(latePath.size())));
+        return {.contentType = rawBytes, .body = request.body, .pauseBeforeHead = seconds};
+    }
 
     const std::string site = htmlEscape(request.host);
     return {.body = concat("<!DOCTYPE html>\n<title>", site, "</title>\n<h1>Welcome to ", site,

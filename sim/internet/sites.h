@@ -1,6 +1,7 @@
 // What the web sites of the simulated internet answer.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "base/address.h"
@@ -17,17 +18,27 @@ struct Request {
     std::string body;
 };
 
+// How the end of the body is shown.
+enum class Framing { Length, Chunked, UntilClose };
+
 struct Response {
     std::string status = "200 OK";
     std::string contentType = "text/html";
     std::string body;
     size_t copies = 1;    // The body is sent this many times over.
     bool silent = false;  // Nothing is sent, and the connection stays open.
+    Framing framing = Framing::Length;
+    std::chrono::seconds pauseBeforeHead{}, pauseMidway{};  // Midway through the body.
 };
 
 // Every site has a welcome page at any path, and beside it:
 //   /bulk/N   N MiB of the bytes 0 to 255, over and over
 //   /echo     the request's body as it came; a chunked one with its chunk sizes
+//   /pause/S/length, /pause/S/chunked, /pause/S/close
+//             1000 bytes, with a pause of S seconds after the first 500; the body's end shown by
+//             Content-Length, by chunks, or by the end of the connection
+//   /late/S   the request's body as for /echo, S seconds after it came
+// A request that expects 100-continue gets it before its body is read.
 // Called from one thread for each connection.
 Response answer(const Request& request);
 

@@ -420,6 +420,73 @@ def test_idle_kept_alive_connections_hold_up_no_other_pc_and_are_closed(parental
         assert len(closed) == len(idle) and 12 < min(closed) and max(closed) < 25
 
 
+PAUSE = 60  # Real seconds, four times the short limit that used to cut such answers.
+
+
+@pytest.mark.parametrize("framing", ["length", "chunked", "close", "continue"])
+def test_an_answer_that_pauses_a_minute_arrives_whole_and_only_then_may_idle(parental, framing):
+    body = b"0123456789" * 100
+    with parental.connect() as connection:
+        connection.settimeout(2 * PAUSE)
+        if framing == "continue":
+            head = (f"POST /late/{PAUSE} HTTP/1.1\r\nHost: {SITE}\r\nExpect: 100-continue\r\n"
+                    f"Content-Length: {len(body)}\r\n\r\n")
+            connection.sendall(head.encode())
+            assert connection.recv(25, socket.MSG_WAITALL) == b"HTTP/1.1 100 Continue\r\n\r\n"
+            connection.sendall(body)
+        else:
+            request = f"GET /pause/{PAUSE}/{framing} HTTP/1.1\r\nHost: {SITE}\r\n\r\n"
+            connection.sendall(request.encode())
+        asked = time.monotonic()
+        with http.client.HTTPResponse(connection) as response:
+            response.begin()
+            assert response.read() == body
+        whole = time.monotonic()
+        assert whole - asked > PAUSE - 1
+
+        # A kept-alive connection idle after a whole answer has the short limit.
+        [closed] = closing_times([connection], whole, 40)
+        assert closed < 1 if framing == "close" else 12 < closed < 25
+
+
+def test_a_pc_that_takes_more_addresses_gets_no_more_children(parental):
+    board = parental.board
+    board.pc2.lease()
+    aliases = ["192.168.0.150", "192.168.0.151"]
+    for address in aliases:
+        board.pc1.run(["ip", "address", "add", f"{address}/24", "dev", "eth0"])
+    # Each body would go on with a byte every 50 s.
+    post = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nContent-Length: 100000000\r\n\r\nb"
+    with contextlib.ExitStack() as stack:
+        posts = []
+        for address, count in [(board.pc1.lease(), 40), (aliases[0], 10), (aliases[1], 10)]:
+            for _ in range(count):
+                connection = stack.enter_context(board.pc1.socket())
+                connection.bind((address, 0))
+                connection.connect((INTERNET_ADDRESS, 80))
+                connection.sendall(post.encode())
+                posts.append(connection)
+        opened = time.monotonic()
+        assert page_time(parental, board.pc2) == ("site", pytest.approx(0, abs=2))
+
+        # A stalled body holds a child no longer than a head may, and the held ones follow.
+        closed = closing_times(posts, opened, 40)
+        assert len(closed) == len(posts) and max(closed) < 30
+        assert page_time(parental, board.pc2) == ("site", pytest.approx(0, abs=2))
+
+
+@pytest.mark.parametrize("wan", ["fast", "throttled"])
+def test_a_large_upload_arrives_whole(parental, tmp_path, wan):
+    upload, back = tmp_path / "upload", tmp_path / "back"
+    upload.write_bytes(random.Random(1).randbytes(20_000_000))
+    if wan == "throttled":
+        parental.board.throttle_wan("16mbit")  # 2 MB/s each way.
+    request = ["--data-binary", f"@{upload}", "-o", back, "-m", "55", f"http://{SITE}/echo"]
+    parental.board.pc1.run(["curl", "-sS", *request])
+    is_whole = back.read_bytes() == upload.read_bytes()  # Too long to be shown.
+    assert is_whole
+
+
 @pytest.mark.parametrize("largest_write", [3, 100_000])
 def test_pipelined_requests_and_their_answers_arrive_byte_for_byte(parental, largest_write):
     dice = random.Random(largest_write)

@@ -2,11 +2,13 @@
 
 import base64
 import contextlib
+import fcntl
 import http.client
 import os
 import re
 import shlex
 import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -23,6 +25,7 @@ ADMIN = ("admin", "")
 LAN_ADDRESS = "192.168.0.1"
 INTERNET_ADDRESS = "198.51.100.1"
 RECORD_KEY = 4096
+ROUTER_POST = 1  # The router's byte in the board's lock file.
 
 SANITIZER_REPORT = re.compile(r"ERROR: \w+Sanitizer|: runtime error: ")
 
@@ -307,6 +310,23 @@ class Board(WebClient):
         """For benchmarks, which would otherwise use up the ports and then measure the search."""
         for machine in (self.router, self.pc1, self.internet):
             machine.run("echo 0 >/proc/sys/net/ipv4/tcp_max_tw_buckets")
+
+    def throttle_wan(self, rate):
+        """Slows both ways of the 3G link to `rate` (as tc writes it, "16mbit"), as a weak signal
+        would, until the link goes down."""
+        shaper = ["root", "tbf", "rate", rate, "burst", "64k", "latency", "1s"]
+        self.internet.run(["tc", "qdisc", "add", "dev", "line0", *shaper])
+        # The router has no tc of its own: the host's enters the router's network.
+        holder = str(self._holder(ROUTER_POST))
+        enter = ["nsenter", "--target", holder, "--user", "--net", "--preserve-credentials"]
+        run_program([*enter, "tc", "qdisc", "add", "dev", "ppp0", *shaper])
+
+    def _holder(self, post):
+        """The process that holds a machine's namespaces: the holder of its byte in the lock."""
+        with open(self.state / "lock", "rb") as lock:
+            asked = struct.pack("hhqqi", fcntl.F_WRLCK, os.SEEK_SET, post, 1, 0)
+            *_, pid = struct.unpack("hhqqi", fcntl.fcntl(lock, fcntl.F_GETLK, asked))
+        return pid
 
     def set_clock(self, utc):
         """`utc` is "YYYY-MM-DD HH:MM[:SS]"."""

@@ -8,31 +8,45 @@
 #include "fuzz/harness.h"
 #include "fuzz/parental.h"
 #include "wardproxy/http_request.h"
+#include "wardproxy/http_response.h"
 #include "wardproxy/proxy_http.h"
 
 namespace qm7::fuzz {
 namespace {
 
-// How the reader understands bytes that arrive `arrivalSize` at a time.
-std::string readingOf(std::string_view bytes, size_t arrivalSize) {
-    RequestReader reader;
-    std::string reading;
+// Cuts `bytes` as the relay would for `reader`, with `arrivalSize` of them arriving at a time, and
+// hands each piece to `take` until that says to stop.
+template <typename Reader, typename Take>
+void cutAsTheRelayDoes(std::string_view bytes, size_t arrivalSize, const Reader& reader,
+                       Take take) {
     for (size_t taken = 0, arrived = 0; arrived < bytes.size();) {
         arrived = std::min(arrived + arrivalSize, bytes.size());
         for (std::string_view piece;
              !(piece = nextPiece(bytes.substr(taken, arrived - taken), reader.framing()))
                   .empty();) {
             taken += piece.size();
-            const RequestPart part = reader.take(piece);
-            if (part == RequestPart::Invalid) return reading + "[invalid]";
-            if (part == RequestPart::Bad) return reading + "[bad]";
-            if (part == RequestPart::Nothing) continue;
-            reading += part == RequestPart::Head
-                           ? concat("[", reader.host(), "][", reader.url(), "]", reader.head())
-                           : std::string(piece);
-            if (reader.requestComplete()) reading += "[end]";
+            if (!take(piece)) return;
         }
     }
+}
+
+// How the reader understands bytes that arrive `arrivalSize` at a time.
+std::string readingOf(std::string_view bytes, size_t arrivalSize) {
+    RequestReader reader;
+    std::string reading;
+    cutAsTheRelayDoes(bytes, arrivalSize, reader, [&](std::string_view piece) {
+        const RequestPart part = reader.take(piece);
+        if (part == RequestPart::Invalid || part == RequestPart::Bad) {
+            reading += part == RequestPart::Invalid ? "[invalid]" : "[bad]";
+            return false;
+        }
+        if (part == RequestPart::Nothing) return true;
+        reading += part == RequestPart::Head
+                       ? concat("[", reader.host(), "][", reader.url(), "]", reader.head())
+                       : std::string(piece);
+        if (reader.requestComplete()) reading += "[end]";
+        return true;
+    });
     return reading;
 }
 
@@ -49,6 +63,29 @@ bool isExcerpt(std::string_view part, std::string_view whole) {
         if (part.starts_with(c)) part.remove_prefix(1);
     }
     return part.empty();
+}
+
+// How the answer reader understands a server's bytes that arrive `arrivalSize` at a time: a mark
+// after each whole answer, and whether one is still owed at the end.
+std::string answersOf(std::string_view bytes, size_t arrivalSize) {
+    ResponseReader reader;
+    for (std::string_view method : {"GET", "HEAD", "POST", "GET"}) reader.expect(method);
+    std::string reading;
+    cutAsTheRelayDoes(bytes, arrivalSize, reader, [&](std::string_view piece) {
+        const uint64_t before = reader.answered();
+        reader.take(piece);
+        reading += piece;
+        if (reader.answered() > before) reading += "[end]";
+        return true;
+    });
+    return reading + (reader.owesAnswer() ? "[owed]" : "");
+}
+
+// The input is all that a server sends on one connection.
+void answers(std::string_view input) {
+    const std::string whole = answersOf(input, input.size());
+    require(answersOf(input, 1) == whole && answersOf(input, 13) == whole,
+            "answers that come in pieces read as whole ones");
 }
 
 // The same through the whole proxy. The rating service is out of reach and that blocks a site, so
@@ -109,7 +146,11 @@ void rating(std::string_view input) {
 }
 
 const Target targets[] = {
-    {"proxy_parser", parser}, {"proxy_requests", requests}, {"proxy_rating", rating}};
+    {"proxy_parser", parser},
+    {"proxy_requests", requests},
+    {"proxy_rating", rating},
+    {"proxy_answers", answers},
+};
 
 }  // namespace
 }  // namespace qm7::fuzz

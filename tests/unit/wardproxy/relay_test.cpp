@@ -1,6 +1,7 @@
 // One connection through proxy_http, with the test as both the browser and the web server.
 #include <gmock/gmock.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <future>
@@ -84,7 +85,8 @@ protected:
         reconnect();
     }
 
-    void reconnect(std::chrono::milliseconds firstHead = peerPatience) {
+    void reconnect(std::chrono::milliseconds firstHead = peerPatience,
+                   const Patience& limits = patience) {
         bvLoadUrlFilterConf(bvConfFile);
         bvave_LoadSettings(bvConfFile);
         bvInitUrlFilterCache(cacheSize);
@@ -98,7 +100,7 @@ protected:
             browser.reset();
             server.reset();
             proxy_http({fromBrowser.get(), pc1.ip}, {toServer.get(), {198, 51, 100, 7}},
-                       Deadline(firstHead));
+                       Deadline(firstHead), limits);
             return 0;
         });
     }
@@ -208,6 +210,94 @@ TEST_F(Relay, GivesTheFirstHeadALimitAndItsAnswerNone) {
     send(server, "late answer");
     server.reset();
     EXPECT_EQ(receive(browser), "late answer");
+}
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Short enough for a test, and far enough apart to tell which one held.
+constexpr Patience shortPatience{.requestHead = milliseconds(300),
+                                 .bodyStalls = milliseconds(300),
+                                 .underWay = milliseconds(5000),
+                                 .nextRequest = milliseconds(300)};
+
+// However long the server pauses within an answer, the answer arrives whole; only once it is
+// whole may the kept-alive connection idle no longer than the short limit.
+TEST_F(Relay, WaitsOutPausesInAnAnswerAndThenOnlyTheShortLimit) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string continuePost =
+        "POST / HTTP/1.1\r\nHost: ok.test\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n"
+        "body";
+    struct Case {
+        std::string request, first, second;
+        bool untilClose = false;
+    };
+    const Case cases[] = {
+        {get("ok.test"), ok + "Content-Length: 10\r\n\r\nhello", "world"},
+        {get("ok.test"), ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+         "5\r\nworld\r\n0\r\n\r\n"},
+        {get("ok.test"), ok + "\r\nhello", "world", true},
+        {get("ok.test"), ok + "Content-Length: 0\r\n", "\r\n"},
+        {continuePost, "HTTP/1.1 100 Continue\r\n\r\n", ok + "Content-Length: 0\r\n\r\n"},
+        {"HEAD / HTTP/1.1\r\nHost: ok.test\r\n\r\n" + get("ok.test"),
+         ok + "Content-Length: 1000\r\n\r\n" + ok + "Content-Length: 3\r\n\r\nab", "c"},
+    };
+    for (const auto& [request, first, second, untilClose] : cases) {
+        reconnect(peerPatience, shortPatience);
+        send(browser, request);
+        send(server, first);
+        EXPECT_EQ(receive(browser, first.size()), first);
+        std::this_thread::sleep_for(3 * shortPatience.nextRequest);
+        send(server, second);
+        if (untilClose) server.reset();
+
+        const auto answered = Clock::now();
+        EXPECT_EQ(receive(browser, first.size() + second.size()), second) << first;
+        EXPECT_EQ(receive(browser), "");
+        const auto closed = Clock::now() - answered;
+        if (!untilClose) {
+            EXPECT_GE(closed, shortPatience.nextRequest) << first;
+        }
+        EXPECT_LT(closed, shortPatience.underWay / 2) << first;
+    }
+}
+
+// A client that has finished sending gets its answers, and the end once they are whole.
+TEST_F(Relay, EndsWithTheLastAnswerOnceTheClientIsDone) {
+    reconnect(peerPatience, shortPatience);
+    const std::string request = get("ok.test") + get("ok.test", "/2");
+    send(browser, request);
+    shutdown(browser.get(), SHUT_WR);
+    EXPECT_EQ(receive(server), request);
+    const std::string answer = "HTTP/1.1 204 No Content\r\n\r\n";
+    send(server, answer);
+    std::this_thread::sleep_for(3 * shortPatience.nextRequest);
+    send(server, answer);
+    EXPECT_EQ(receive(browser), answer + answer) << "with the server still open";
+}
+
+// A body may keep the proxy waiting on its client no longer than a head may, in stalls or in a
+// drip; a server that does not read holds up the client, and the next head, for as long as it
+// likes.
+TEST_F(Relay, DropsABodyThatStallsButWaitsForAServerThatDoesNotRead) {
+    for (const milliseconds drip : {shortPatience.underWay, milliseconds(40)}) {
+        reconnect(peerPatience, shortPatience);
+        const auto start = Clock::now();
+        send(browser, postHead("ok.test", 1000));
+        // Until the proxy ends its side.
+        while (!waitFor(browser.get(), POLLIN, drip)) send(browser, "b");
+        const auto dropped = Clock::now() - start;
+        EXPECT_EQ(receive(browser), "") << drip.count();
+        EXPECT_GE(dropped, shortPatience.bodyStalls);
+        EXPECT_LT(dropped, 3 * shortPatience.bodyStalls) << drip.count();
+    }
+
+    reconnect(peerPatience, shortPatience);
+    const std::string upload = postHead("ok.test", 4 << 20) + noise(4 << 20) + get("ok.test");
+    auto sending = std::async([&] { send(browser, upload); });
+    std::this_thread::sleep_for(4 * shortPatience.bodyStalls);
+    EXPECT_TRUE(receive(server, upload.size()) == upload);
+    sending.get();
 }
 
 TEST_F(Relay, FiltersNothingBehindConnect) {

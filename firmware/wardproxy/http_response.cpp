@@ -1,0 +1,146 @@
+#include "wardproxy/http_response.h"
+
+#include "base/strings.h"
+#include "wardproxy/ht_pre_parser.h"
+#include "wardproxy/http_request.h"
+
+namespace qm7 {
+namespace {
+
+constexpr unsigned switchingProtocols = 101, noContent = 204, notModified = 304;
+
+bool isInterim(unsigned status) {
+    return status >= 100 && status < 200 && status != switchingProtocols;
+}
+
+// "HTTP/1.1 200 OK": the status, or 0 when the line is not a status line.
+unsigned statusOf(std::string_view line) {
+    constexpr std::string_view name = "HTTP/";
+    if (!line.starts_with(name)) return 0;
+    const size_t blank = line.find(' ');
+    if (blank == line.npos) return 0;
+    const auto status = parseNumber<unsigned>(line.substr(blank + 1, 3));
+    const bool ends = line.size() == blank + 4 || line[blank + 4] == ' ';
+    return status && *status >= 100 && *status <= 999 && ends ? *status : 0;
+}
+
+}  // namespace
+
+ResponseReader::ResponseReader() {
+    // A line that a client might read otherwise leaves the end of the answer in doubt.
+    constexpr HookRules needsValue{.needsValue = true};
+    hooktab_reg(
+        hooks_, "Content-Length", ht_pre_parser_ulong1,
+        [this](auto length) {
+            badLength_ = badLength_ || !length || contentLength_.value_or(*length) != *length;
+            contentLength_ = length;
+        },
+        needsValue);
+    hooktab_reg(
+        hooks_, "Transfer-Encoding", ht_pre_parser_tokpara_list,
+        [this](const auto& list) {
+            chunked_ = list && equalsNoCase(list->back().token, "chunked");
+        },
+        needsValue);
+}
+
+void ResponseReader::expect(std::string_view method) {
+    if (equalsNoCase(method, "CONNECT")) state_ = State::UntilClose;
+    owed_.push_back(equalsNoCase(method, "HEAD"));
+}
+
+Framing ResponseReader::framing() const {
+    switch (state_) {
+        case State::Body:
+        case State::ChunkData: return {ConnMode::Count, remaining_};
+        case State::UntilClose: return asItComes;
+        default: return byLine;
+    }
+}
+
+void ResponseReader::take(std::string_view piece) {
+    switch (state_) {
+        case State::UntilClose: return;
+        case State::Body:
+        case State::ChunkData:
+            remaining_ -= piece.size();
+            if (remaining_ > 0) return;
+            if (state_ == State::Body) return finishAnswer();
+            state_ = State::ChunkEnd;
+            return;
+        default: break;
+    }
+    // Longer than the buffer: where it ends can no longer be told.
+    if (!piece.ends_with('\n')) {
+        state_ = State::UntilClose;
+        return;
+    }
+    takeLine(piece.substr(0, piece.size() - (piece.ends_with("\r\n") ? 2 : 1)));
+}
+
+void ResponseReader::takeLine(std::string_view line) {
+    switch (state_) {
+        case State::StatusLine: return takeStatusLine(line);
+        case State::Headers:
+            if (ht_parse_line(parser_, line)) endHead();
+            return;
+        case State::ChunkSize: return takeChunkSize(line);
+        case State::ChunkEnd: state_ = line.empty() ? State::ChunkSize : State::UntilClose; return;
+        case State::Trailers:
+            if (line.empty()) finishAnswer();
+            return;
+        default: return;
+    }
+}
+
+void ResponseReader::takeStatusLine(std::string_view line) {
+    // Some servers end an answer's body with a line end of its own.
+    if (line.empty()) return;
+    status_ = statusOf(line);
+    if (status_ == 0) {
+        state_ = State::UntilClose;  // Perhaps an answer without a head, as before HTTP/1.0.
+        return;
+    }
+    contentLength_.reset();
+    chunked_.reset();
+    badLength_ = false;
+    ht_parser_reset(parser_);
+    state_ = State::Headers;
+}
+
+void ResponseReader::endHead() {
+    const bool headOnly = !owed_.empty() && owed_.front();
+    const bool hasBody = !headOnly && status_ != noContent && status_ != notModified;
+    const bool hasLength = contentLength_ && !badLength_;
+    const uint64_t length = contentLength_.value_or(0);
+    if (isInterim(status_)) {
+        state_ = State::StatusLine;  // The answer itself is still to come.
+    } else if (status_ == switchingProtocols || parser_.sawDoubtfulLine) {
+        state_ = State::UntilClose;
+    } else if (!hasBody || (!chunked_ && hasLength && length == 0)) {
+        finishAnswer();
+    } else if (chunked_) {
+        state_ = *chunked_ ? State::ChunkSize : State::UntilClose;
+    } else {
+        remaining_ = length;
+        state_ = hasLength ? State::Body : State::UntilClose;
+    }
+}
+
+void ResponseReader::takeChunkSize(std::string_view line) {
+    const auto size = chunkSize(line);
+    if (!size) {
+        state_ = State::UntilClose;
+        return;
+    }
+    remaining_ = *size;
+    state_ = remaining_ > 0 ? State::ChunkData : State::Trailers;
+}
+
+void ResponseReader::finishAnswer() {
+    if (!owed_.empty()) owed_.pop_front();
+    ++answered_;
+    state_ = State::StatusLine;
+}
+
+}  // namespace qm7

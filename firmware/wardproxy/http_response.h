@@ -1,0 +1,74 @@
+// Follows the answers in the bytes that a server sends, so that the proxy knows whether one is
+// still under way: a server may pause in the middle of an answer, and only between answers may a
+// kept-alive connection be taken for idle. It changes nothing; every byte goes on as it came.
+//
+//     ResponseReader answers;
+//     answers.expect("GET");                 // for each request that goes to the server
+//     piece = nextPiece(bytes, answers.framing());
+//     answers.take(piece);
+//
+// An answer whose end cannot be told is taken to run until the server closes, never for shorter.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+
+#include "wardproxy/framing.h"
+#include "wardproxy/ht_parser.h"
+
+namespace qm7 {
+
+class ResponseReader {
+public:
+    ResponseReader();
+    ResponseReader(const ResponseReader&) = delete;
+    ResponseReader& operator=(const ResponseReader&) = delete;
+
+    // A request with this method has gone to the server, which owes it an answer. After a CONNECT
+    // the server's bytes are a tunnel's, until it closes.
+    void expect(std::string_view method);
+
+    // How the next piece must be cut.
+    Framing framing() const;
+    void take(std::string_view piece);
+
+    // Whether the server is yet to finish an answer: one that it has begun, or one that it owes.
+    bool owesAnswer() const { return state_ != State::StatusLine || !owed_.empty(); }
+    // Whether the rest is taken to run until the server closes.
+    bool untilClose() const { return state_ == State::UntilClose; }
+    // The whole answers so far, interim ones not counted.
+    uint64_t answered() const { return answered_; }
+
+private:
+    enum class State {
+        StatusLine,
+        Headers,
+        Body,
+        ChunkSize,
+        ChunkData,
+        ChunkEnd,
+        Trailers,
+        UntilClose
+    };
+
+    void takeLine(std::string_view line);
+    void takeStatusLine(std::string_view line);
+    void endHead();
+    void takeChunkSize(std::string_view line);
+    void finishAnswer();
+
+    State state_ = State::StatusLine;
+    std::deque<bool> owed_;  // Whether each is a HEAD, in the order the requests went.
+    unsigned status_ = 0;
+    uint64_t remaining_ = 0;  // Of the body or the chunk.
+    uint64_t answered_ = 0;
+    std::optional<uint64_t> contentLength_;
+    bool badLength_ = false;
+    std::optional<bool> chunked_;  // With a Transfer-Encoding: whether its last coding is chunked.
+    hooktab hooks_;
+    ht_parser parser_{hooks_};
+};
+
+}  // namespace qm7
