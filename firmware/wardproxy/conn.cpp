@@ -69,6 +69,12 @@ bool deliver(bvConn& conn) {
     return true;
 }
 
+// A handler may let another connection read again while its buffer holds a piece: that piece must
+// not wait for new bytes to wake the loop.
+bool hasPieceWaiting(const bvConn& conn) {
+    return conn.reading && !isLending(conn) && !nextPiece(conn.buffered, conn.framing).empty();
+}
+
 // Moves an unfinished line to the start of the buffer, and gives the space behind it.
 std::span<char> makeRoom(bvConn& conn) {
     const size_t kept = conn.buffered.size();
@@ -173,10 +179,14 @@ LoopEnd connpool_loop(bvConnPool& pool) {
             if (entries[i].events & POLLOUT) limit = pool.outputLimit;
         }
         if (pool.deadline) limit = std::min(limit, pool.deadline->left());
+        const std::span members = std::span(pool.conns).first(pool.count);
+        const bool piecesWaiting =
+            std::ranges::any_of(members, [](const bvConn* conn) { return hasPieceWaiting(*conn); });
+        if (piecesWaiting) limit = std::chrono::milliseconds::zero();
         pollfd& signals = entries[pool.count] = {signalFd(), POLLIN, 0};
 
         const int ready = poll(entries.data(), pool.count + 1, static_cast<int>(limit.count()));
-        if (ready == 0) return LoopEnd::TimedOut;
+        if (ready == 0 && !piecesWaiting) return LoopEnd::TimedOut;
         if (ready < 0 || signals.revents != 0) return LoopEnd::Interrupted;
         if (const auto end = serve({pool.conns.data(), pool.count}, entries)) return *end;
     }

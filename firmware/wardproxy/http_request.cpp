@@ -193,8 +193,13 @@ RequestPart RequestReader::takeLine(std::string_view piece) {
 RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_view line) {
     const auto request = parseRequestLine(line);
     if (!request) return refuse();
-    if (equalsNoCase(request->method, "CONNECT")) return enter(State::Tunnel, RequestPart::Tunnel);
-    if (!isPlainTarget(*request)) return refuse();
+    // A CONNECT names a host and its port alone, and a server reads nothing else in its target.
+    connect_ = equalsNoCase(request->method, "CONNECT");
+    const std::string_view target = request->target;
+    const size_t bracket = target.rfind(']'), colon = target.rfind(':');
+    const bool hasPort = colon != target.npos && (bracket == target.npos || colon > bracket);
+    const bool isAuthority = hasPort && isHost(target);
+    if (connect_ ? !isAuthority : !isPlainTarget(*request)) return refuse();
 
     urlStart_ = static_cast<size_t>(request->target.data() - line.data());
     urlLength_ = request->target.size();
@@ -215,6 +220,13 @@ RequestPart RequestReader::takeHeaderLine(std::string_view piece, std::string_vi
 
 RequestPart RequestReader::takeHeadEnd() {
     if (hasDoubtfulLength(header_, oldVersion_)) return refuse();
+    if (connect_) {
+        // It has no body: one server would take what follows a length for the tunnel's, another
+        // for a body.
+        if (header_.chunked || header_.contentLength) return refuse();
+        host_ = canonicalHost(head().substr(urlStart_, urlLength_));
+        return enter(State::Request, RequestPart::Head);
+    }
     // A server that takes the URL's host may still look at the Host header, and one that knows
     // better ignores it: both must name a host.
     const auto targetHost = hostOfTarget(head().substr(urlStart_, urlLength_));
@@ -249,6 +261,10 @@ RequestPart RequestReader::takeChunkSize(std::string_view line) {
 RequestPart RequestReader::takeTrailer(std::string_view line) {
     if (line.empty()) return enter(State::Request, RequestPart::Body);
     return isFieldLine(line) ? RequestPart::Body : refuse();
+}
+
+void RequestReader::tunnel() {
+    state_ = State::Tunnel;
 }
 
 RequestPart RequestReader::takeCounted(size_t size, State next) {

@@ -43,7 +43,7 @@ enum class RequestPart {
     // answered 400 and closed. Nothing of it has been passed on.
     Bad,
     Body,    // Of the last head's request, chunk sizes and trailers included.
-    Tunnel,  // A CONNECT line, or anything after one.
+    Tunnel,  // Anything after tunnel().
     // In a body, where the next request starts can no longer be told; nor can anything after.
     // Part of the request has been passed on, so no answer can follow.
     Invalid,
@@ -62,6 +62,11 @@ public:
     bool requestComplete() const { return state_ == State::Request; }
     // Between a request line and the end of its head.
     bool inHead() const { return state_ == State::Headers; }
+    // After a Head: whether it was a CONNECT, whose host() is the one it names. What follows is a
+    // tunnel only if the server agrees; else it is the next request.
+    bool isConnect() const { return connect_; }
+    // From now on everything is a tunnel's, and nothing is read.
+    void tunnel();
 
     // The request line and the headers, as they came.
     std::string_view head() const { return head_.view(); }
@@ -100,6 +105,7 @@ private:
     uint64_t remaining_ = 0;  // Of the body or the chunk.
     size_t urlStart_ = 0, urlLength_ = 0;
     bool oldVersion_ = false;  // HTTP/1.0, which knows no chunks.
+    bool connect_ = false;
     http_header header_;
     std::string host_;
     hooktab hooks_;

@@ -1,5 +1,7 @@
 #include "wardproxy/http_response.h"
 
+#include <algorithm>
+
 #include "base/strings.h"
 #include "wardproxy/ht_pre_parser.h"
 #include "wardproxy/http_request.h"
@@ -45,8 +47,15 @@ ResponseReader::ResponseReader() {
 }
 
 void ResponseReader::expect(std::string_view method) {
-    if (equalsNoCase(method, "CONNECT")) state_ = State::UntilClose;
-    owed_.push_back(equalsNoCase(method, "HEAD"));
+    owed_.push_back(
+        {.head = equalsNoCase(method, "HEAD"), .connect = equalsNoCase(method, "CONNECT")});
+}
+
+bool ResponseReader::owesConnectAnswer() const {
+    if (std::ranges::none_of(owed_, &Owed::connect)) return false;
+    // Only the head of the first owed answer can have been read.
+    const bool headRead = state_ != State::StatusLine && state_ != State::Headers;
+    return !(owed_.size() == 1 && headRead);
 }
 
 Framing ResponseReader::framing() const {
@@ -109,13 +118,17 @@ void ResponseReader::takeStatusLine(std::string_view line) {
 }
 
 void ResponseReader::endHead() {
-    const bool headOnly = !owed_.empty() && owed_.front();
+    const Owed request = owed_.empty() ? Owed{} : owed_.front();
+    const bool headOnly = request.head;
     const bool hasBody = !headOnly && status_ != noContent && status_ != notModified;
     const bool hasLength = contentLength_ && !badLength_;
     const uint64_t length = contentLength_.value_or(0);
     if (isInterim(status_)) {
         state_ = State::StatusLine;  // The answer itself is still to come.
-    } else if (status_ == switchingProtocols || parser_.sawDoubtfulLine) {
+    } else if (status_ == switchingProtocols || (request.connect && status_ / 100 == 2)) {
+        tunnelled_ = true;
+        state_ = State::UntilClose;
+    } else if (parser_.sawDoubtfulLine) {
         state_ = State::UntilClose;
     } else if (!hasBody || (!chunked_ && hasLength && length == 0)) {
         finishAnswer();

@@ -26,8 +26,8 @@ public:
     ResponseReader(const ResponseReader&) = delete;
     ResponseReader& operator=(const ResponseReader&) = delete;
 
-    // A request with this method has gone to the server, which owes it an answer. After a CONNECT
-    // the server's bytes are a tunnel's, until it closes.
+    // A request with this method has gone to the server, which owes it an answer. A server that
+    // agrees to a CONNECT, or switches protocols, sends a tunnel's bytes after that answer's head.
     void expect(std::string_view method);
 
     // How the next piece must be cut.
@@ -38,6 +38,11 @@ public:
     bool owesAnswer() const { return state_ != State::StatusLine || !owed_.empty(); }
     // Whether the rest is taken to run until the server closes.
     bool untilClose() const { return state_ == State::UntilClose; }
+    // Whether the server has agreed to a CONNECT (2xx) or switched protocols (101): from the end
+    // of that head on, both ways carry a tunnel's bytes.
+    bool tunnelled() const { return tunnelled_; }
+    // Whether the server has yet to say if it agrees to a CONNECT that has gone to it.
+    bool owesConnectAnswer() const;
     // The whole answers so far, interim ones not counted.
     uint64_t answered() const { return answered_; }
 
@@ -60,7 +65,11 @@ private:
     void finishAnswer();
 
     State state_ = State::StatusLine;
-    std::deque<bool> owed_;  // Whether each is a HEAD, in the order the requests went.
+    struct Owed {
+        bool head = false, connect = false;
+    };
+    std::deque<Owed> owed_;  // In the order the requests went.
+    bool tunnelled_ = false;
     unsigned status_ = 0;
     uint64_t remaining_ = 0;  // Of the body or the chunk.
     uint64_t answered_ = 0;

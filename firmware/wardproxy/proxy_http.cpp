@@ -111,6 +111,7 @@ private:
         }
         answers_.take(piece);
         server_.framing = answers_.framing();
+        followTheServer();
         bvConnPass(client_, piece);
         // Once the client is done, the connection lasts only as long as its answers.
         return !client_.broken && (client_.reading || answers_.owesAnswer());
@@ -124,11 +125,7 @@ private:
             case RequestPart::Nothing: return true;
             case RequestPart::Invalid: return endRequests();
             case RequestPart::Bad: message_ = {MessageState::BadRequest}; return endRequests();
-            case RequestPart::Tunnel:
-                if (!std::exchange(tunnel_, true)) answers_.expect("CONNECT");
-                message_ = {MessageState::Relay};
-                forward(piece);
-                break;
+            case RequestPart::Tunnel: forward(piece); break;
             case RequestPart::Body:
                 clientTime_.earn(std::chrono::nanoseconds(std::nano::den * piece.size() /
                                                           limits_.bodyBytesPerSecond));
@@ -180,7 +177,29 @@ private:
         return true;
     }
 
+    // The client's bytes after a CONNECT are a tunnel's only if the server agrees, and after an
+    // answer that switches protocols: a server that refuses the CONNECT reads them as the next
+    // request, and so must the proxy. Until the server has said, they wait.
+    void followTheServer() {
+        if (answers_.tunnelled() && !std::exchange(tunnel_, true)) request_.tunnel();
+        if (awaitingTunnel_ && !answers_.owesConnectAnswer()) {
+            awaitingTunnel_ = false;
+            client_.reading = true;
+        }
+        client_.framing = request_.framing();
+    }
+
+    // Nothing is filtered in a tunnel, so the CONNECT itself is not rated either.
+    void startTunnel() {
+        message_ = {MessageState::Relay};
+        answers_.expect("CONNECT");
+        forward(request_.head());
+        awaitingTunnel_ = true;
+        client_.reading = false;
+    }
+
     void startRequest() {
+        if (request_.isConnect()) return startTunnel();
         // A request that names no host is judged by where it is going.
         const std::string address = request_.host().empty() ? serverAddress_.str() : "";
         const std::string_view host = address.empty() ? request_.host() : std::string_view(address);
@@ -221,6 +240,7 @@ private:
     bool serverWasAsked_ = false;
     bool headSeen_ = false;
     bool tunnel_ = false;
+    bool awaitingTunnel_ = false;  // The server has yet to answer a CONNECT.
     bvConnPool pool_;
     bvConn client_, server_;
 };

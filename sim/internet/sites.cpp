@@ -40,6 +40,8 @@ Response answer(const Request& request) {
     constexpr std::string_view bulkPath = "/bulk/", pausePath = "/pause/", latePath = "/late/";
     const std::string_view path = request.target;
     if (request.host == ratingHost) return answerRating(path);
+    // A web server, not a proxy: like the real ones, it opens no tunnel.
+    if (request.method == "CONNECT") return {.status = "405 Method Not Allowed"};
     if (path == "/echo") return {.contentType = rawBytes, .body = request.body};
     if (path.starts_with(bulkPath)) return bulk(leadingNumber(path.substr(bulkPath.size())));
     if (path.starts_with(pausePath)) return paused(path.substr(pausePath.size()));

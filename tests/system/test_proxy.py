@@ -112,6 +112,9 @@ TWO_WAYS = [
     (f"GET / HTTP/1.1\r\nHost : {ADULT}\r\nHost: {SITE}\r\n\r\n", "refused"),
     (f"GET / HTTP/1.1\r\nHost: {SITE}\nHost: {ADULT}\r\n\r\n", "refused"),
     (f"GET / HTTP/1.1\r\nHost: {SITE}\r\nHost: {ADULT}\r\n\r\n", "refused"),
+    # A web server refuses to open a tunnel and reads on: so does the proxy. The PC gets the refusal,
+    # and the block page unless the server closes first.
+    (f"CONNECT {SITE}:80 HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", None),
     # The proxy stops in the body, and the PC gets what the origin makes of the part it got.
     (CHUNKED_POST + f"3\r\nabc\n0\r\nabGET /xx HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", None),
     # Blocked as before.

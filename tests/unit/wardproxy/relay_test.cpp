@@ -300,10 +300,50 @@ TEST_F(Relay, DropsABodyThatStallsButWaitsForAServerThatDoesNotRead) {
     sending.get();
 }
 
-TEST_F(Relay, FiltersNothingBehindConnect) {
-    const std::string tunnel = "CONNECT bad.test:80 HTTP/1.1\r\n\r\n" + get("bad.test") + "\x16";
-    send(browser, tunnel);
-    EXPECT_EQ(receive(server, tunnel.size()), tunnel);
+// A server that agrees to a CONNECT, or switches protocols, gets what follows unfiltered; one that
+// refuses a CONNECT reads what follows as the next request, and so does the proxy.
+TEST_F(Relay, TunnelsOnlyWhereTheServerAgrees) {
+    const std::string connect = "CONNECT bad.test:80 HTTP/1.1\r\nHost: bad.test:80\r\n\r\n";
+    const std::string upgrade = "GET /chat HTTP/1.1\r\nHost: ok.test\r\nUpgrade: websocket\r\n\r\n";
+    const std::string behind = get("bad.test") + "\x16\x03\x01";
+    const struct {
+        std::string request, answer;
+        bool tunnels;
+    } cases[] = {
+        {connect, "HTTP/1.1 200 Connection established\r\n\r\n", true},
+        {connect, "HTTP/1.1 100 Wait\r\n\r\nHTTP/1.0 204 Fine\r\nX: y\r\n\r\n", true},
+        {upgrade, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n", true},
+        {connect, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 2\r\n\r\nno", false},
+        {connect, "HTTP/1.1 400 Bad Request\r\n\r\n", false},
+        {connect, "what\r\n", false},
+    };
+    for (const auto& [request, answer, tunnels] : cases) {
+        reconnect();
+        // A client that asks to switch protocols speaks the new one only once the server has.
+        const bool isUpgrade = request == upgrade;
+        send(browser, isUpgrade ? request : request + behind);
+        EXPECT_EQ(receive(server, request.size()), request);
+        send(server, answer);
+        if (tunnels) {
+            EXPECT_EQ(receive(browser, answer.size()), answer);
+            if (isUpgrade) send(browser, behind);
+            EXPECT_EQ(receive(server, behind.size()), behind) << answer;
+            send(server, "\x17 from the server");
+            EXPECT_EQ(receive(browser, 17), "\x17 from the server");
+        } else {
+            server.reset();
+            EXPECT_THAT(receive(browser),
+                        AllOf(StartsWith(answer), HasSubstr("<b>Pornography</b>")))
+                << answer;
+        }
+    }
+}
+
+TEST_F(Relay, HoldsWhatFollowsAConnectUntilTheServerAnswers) {
+    send(browser, "CONNECT ok.test:80 HTTP/1.1\r\n\r\n" + get("ok.test"));
+    EXPECT_EQ(receive(server, 31), "CONNECT ok.test:80 HTTP/1.1\r\n\r\n");
+    pollfd more{server.get(), POLLIN, 0};
+    EXPECT_EQ(poll(&more, 1, 300), 0);
 }
 
 TEST_F(Relay, NamesTheRouterOnlyInTheDashboardsOwnRequest) {

@@ -84,10 +84,26 @@ TEST(RequestReader, FindsABadRequestInAHeadWithTwoHosts) {
     }
 }
 
-TEST(RequestReader, SeesNoRequestInATunnel) {
-    const std::string tunnel = "connect h:443 HTTP/1.1\r\n\r\n" + next + "\x16 no line end";
-    EXPECT_EQ(read(tunnel, 5).story, "");
-    EXPECT_EQ(read(tunnel, 5).forwarded, tunnel);
+// What follows a CONNECT is the next request until the server agrees to the tunnel.
+TEST(RequestReader, ReadsAConnectAsAHeadAndNothingInATunnel) {
+    EXPECT_EQ(read("connect H.:443 HTTP/1.1\r\nHost: x\r\n\r\n" + next, 5).story,
+              "<h H.:443>.<n /next>.");
+    EXPECT_EQ(read("CONNECT [::1]:443 HTTP/1.1\r\n\r\n", 5).story, "<[::1] [::1]:443>.");
+    for (const char* bad :
+         {"CONNECT h HTTP/1.1\r\n\r\n", "CONNECT [::1] HTTP/1.1\r\n\r\n",
+          "CONNECT h:1:2 HTTP/1.1\r\n\r\n", "CONNECT http://h:80/ HTTP/1.1\r\n\r\n",
+          "CONNECT h:80 HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc",
+          "CONNECT h:80 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"}) {
+        EXPECT_EQ(read(bad, 5).story, "?") << bad;
+    }
+
+    RequestReader reader;
+    for (const char* line : {"CONNECT h:443 HTTP/1.1\r\n", "\r\n"}) (void)reader.take(line);
+    ASSERT_TRUE(reader.isConnect());
+    reader.tunnel();
+    EXPECT_EQ(reader.framing().mode, ConnMode::Count);
+    EXPECT_EQ(reader.take(next + "\x16 no line end"), RequestPart::Tunnel);
+    EXPECT_FALSE(reader.requestComplete());
 }
 
 TEST(RequestReader, CountsABodyBeyond32Bits) {

@@ -112,7 +112,12 @@ TEST(ResponseReader, FindsTheEndOfEachAnswerHoweverTheBytesAreSplit) {
          {},
          "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" + fiveBytes,
          After::UntilClose},
-        {{"GET", "CONNECT"}, {}, fiveBytes + fiveBytes, After::UntilClose},
+        // A CONNECT that the server agrees to is a tunnel after that head; a refused one is not.
+        {{"GET", "CONNECT"}, {fiveBytes}, fiveBytes, After::UntilClose},
+        {{"CONNECT", "GET"},
+         {"HTTP/1.1 405 No\r\nContent-Length: 2\r\n\r\nno", fiveBytes},
+         "",
+         After::Idle},
     };
     for (const auto& [methods, answers, rest, after] : cases) {
         const std::string bytes =
