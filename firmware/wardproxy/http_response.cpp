@@ -21,9 +21,11 @@ unsigned statusOf(std::string_view line) {
     if (!line.starts_with(name)) return 0;
     const size_t blank = line.find(' ');
     if (blank == line.npos) return 0;
-    const auto status = parseNumber<unsigned>(line.substr(blank + 1, 3));
-    const bool ends = line.size() == blank + 4 || line[blank + 4] == ' ';
-    return status && *status >= 100 && *status <= 999 && ends ? *status : 0;
+    // Three digits, then the end of the line or a blank before the reason.
+    const std::string_view rest = line.substr(blank + 1);
+    if (rest.size() < 3 || (rest.size() > 3 && rest[3] != ' ')) return 0;
+    const auto status = parseNumber<unsigned>(rest.substr(0, 3));
+    return status && *status >= 100 ? *status : 0;
 }
 
 }  // namespace

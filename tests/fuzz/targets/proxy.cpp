@@ -1,4 +1,5 @@
 // What the proxy reads: a PC's requests, and the rating service's replies.
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <thread>
@@ -88,6 +89,20 @@ void answers(std::string_view input) {
             "answers that come in pieces read as whole ones");
 }
 
+// What the proxy sends the server until it ends its output, or falls silent for a moment: after a
+// CONNECT it waits for the server's word, which a real server gives at once.
+std::string receiveUntilQuiet(const Link& link) {
+    std::string received;
+    char buffer[16384];
+    pollfd more{link.pc.get(), POLLIN, 0};
+    while (retryOnSignal([&] { return poll(&more, 1, 200); }) > 0) {
+        const ssize_t count = readSome(link.pc.get(), buffer);
+        if (count <= 0) break;
+        received.append(buffer, count);
+    }
+    return received;
+}
+
 // The same through the whole proxy. The rating service is out of reach and that blocks a site, so
 // only what is never rated is relayed.
 void requests(std::string_view input) {
@@ -95,7 +110,7 @@ void requests(std::string_view input) {
     Link lan, wan;
     std::string relayed;
     std::thread server([&] {
-        relayed = wan.receive();
+        relayed = receiveUntilQuiet(wan);
         wan.sendAndEnd("");
     });
     lan.sendAndEnd(input);

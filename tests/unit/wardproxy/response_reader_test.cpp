@@ -107,6 +107,7 @@ TEST(ResponseReader, FindsTheEndOfEachAnswerHoweverTheBytesAreSplit) {
         {{"GET"}, {}, chunked + "5\r\nhello!\r\n0\r\n\r\n", After::UntilClose},
         {{"GET"}, {}, "<html>before HTTP/1.0\r\n" + fiveBytes, After::UntilClose},
         {{"GET"}, {}, "HTTP/1.1 2000 OK\r\n\r\n", After::UntilClose},
+        {{"GET"}, {}, "HTTP/1.1 20\r\n\r\n" + fiveBytes, After::UntilClose},
         {{"GET"}, {}, ok + longLine + "Content-Length: 5\r\n\r\nhello", After::UntilClose},
         {{"GET"},
          {},
