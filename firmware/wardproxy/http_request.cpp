@@ -155,8 +155,7 @@ RequestReader::RequestReader() {
 
 Framing RequestReader::framing() const {
     switch (state_) {
-        case State::Body:
-        case State::ChunkData: return {ConnMode::Count, remaining_};
+        case State::Body: return body_.framing();
         case State::Tunnel:
         case State::Invalid: return asItComes;
         default: return byLine;
@@ -165,8 +164,7 @@ Framing RequestReader::framing() const {
 
 RequestPart RequestReader::take(std::string_view piece) {
     switch (state_) {
-        case State::Body: return takeCounted(piece.size(), State::Request);
-        case State::ChunkData: return takeCounted(piece.size(), State::ChunkEnd);
+        case State::Body: return takeBody(piece);
         case State::Tunnel: return RequestPart::Tunnel;
         case State::Invalid: return RequestPart::Invalid;
         default: return takeLine(piece);
@@ -180,14 +178,7 @@ RequestPart RequestReader::takeLine(std::string_view piece) {
     // Also a line longer than the buffer.
     if (!piece.ends_with(lineEnd)) return refuse();
     const std::string_view line = piece.substr(0, piece.size() - lineEnd.size());
-    switch (state_) {
-        case State::Request: return takeRequestLine(piece, line);
-        case State::Headers: return takeHeaderLine(piece, line);
-        case State::ChunkSize: return takeChunkSize(line);
-        case State::ChunkEnd:
-            return line.empty() ? enter(State::ChunkSize, RequestPart::Body) : refuse();
-        default: return takeTrailer(line);
-    }
+    return state_ == State::Request ? takeRequestLine(piece, line) : takeHeaderLine(piece, line);
 }
 
 RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_view line) {
@@ -234,42 +225,28 @@ RequestPart RequestReader::takeHeadEnd() {
         return refuse();
     }
     host_ = canonicalHost(targetHost.value_or(header_.host));
-    if (header_.chunked) return enter(State::ChunkSize, RequestPart::Head);
-    remaining_ = header_.contentLength.value_or(0);
-    return enter(remaining_ > 0 ? State::Body : State::Request, RequestPart::Head);
-}
-
-std::optional<uint64_t> chunkSize(std::string_view line) {
-    const std::string_view digits(line.begin(), std::ranges::find_if_not(line, isHexDigit));
-    // Extensions are passed over, by the proxy as by most servers. A control byte in one would end
-    // the line early for some.
-    const std::string_view extensions = trimleft(line.substr(digits.size()), " \t");
-    if (!(extensions.empty() || extensions.starts_with(';')) ||
-        !std::ranges::all_of(extensions, isFieldChar)) {
-        return std::nullopt;
+    if (header_.chunked) {
+        body_.startChunked();
+        return enter(State::Body, RequestPart::Head);
     }
-    return parseNumber<uint64_t>(digits, 16);
+    const uint64_t length = header_.contentLength.value_or(0);
+    if (length == 0) return enter(State::Request, RequestPart::Head);
+    body_.startLength(length);
+    return enter(State::Body, RequestPart::Head);
 }
 
-RequestPart RequestReader::takeChunkSize(std::string_view line) {
-    const auto size = chunkSize(line);
-    if (!size) return refuse();
-    remaining_ = *size;
-    return enter(remaining_ > 0 ? State::ChunkData : State::Trailers, RequestPart::Body);
-}
-
-RequestPart RequestReader::takeTrailer(std::string_view line) {
-    if (line.empty()) return enter(State::Request, RequestPart::Body);
-    return isFieldLine(line) ? RequestPart::Body : refuse();
+// Its head has gone on already, so a body whose end is in doubt cannot be answered.
+RequestPart RequestReader::takeBody(std::string_view piece) {
+    switch (body_.take(piece)) {
+        case MessageBody::Step::More: return RequestPart::Body;
+        case MessageBody::Step::End: return enter(State::Request, RequestPart::Body);
+        case MessageBody::Step::Broken: break;
+    }
+    return refuse();
 }
 
 void RequestReader::tunnel() {
     state_ = State::Tunnel;
-}
-
-RequestPart RequestReader::takeCounted(size_t size, State next) {
-    remaining_ -= size;
-    return enter(remaining_ > 0 ? state_ : next, RequestPart::Body);
 }
 
 RequestPart RequestReader::enter(State state, RequestPart part) {

@@ -13,6 +13,7 @@
 #include "wardproxy/framing.h"
 #include "wardproxy/ht_parser.h"
 #include "wardproxy/http_buffer.h"
+#include "wardproxy/message_body.h"
 
 namespace qm7 {
 
@@ -28,11 +29,6 @@ struct http_header {
     // that names one of these headers, which a hop on the way would drop.
     bool doubtful = false;
 };
-
-// The size on a chunk-size line without its line end: hex digits only, then nothing or extensions
-// without control bytes, which are passed over. Nothing for any other line. Answers are chunked
-// alike.
-std::optional<uint64_t> chunkSize(std::string_view line);
 
 // What a piece turned out to be. What is passed on reads the same to every server that follows
 // HTTP/1.1 to the letter; a request that could be read two ways is refused.
@@ -82,11 +78,7 @@ private:
     enum class State {
         Request,
         Headers,
-        Body,
-        ChunkSize,
-        ChunkData,
-        ChunkEnd,
-        Trailers,
+        Body,  // Chunk sizes and trailers included.
         Tunnel,
         Invalid
     };
@@ -95,14 +87,12 @@ private:
     RequestPart takeRequestLine(std::string_view piece, std::string_view line);
     RequestPart takeHeaderLine(std::string_view piece, std::string_view line);
     RequestPart takeHeadEnd();
-    RequestPart takeChunkSize(std::string_view line);
-    RequestPart takeTrailer(std::string_view line);
-    RequestPart takeCounted(size_t size, State next);
+    RequestPart takeBody(std::string_view piece);
     RequestPart enter(State state, RequestPart part);
     RequestPart refuse();
 
     State state_ = State::Request;
-    uint64_t remaining_ = 0;  // Of the body or the chunk.
+    MessageBody body_;
     size_t urlStart_ = 0, urlLength_ = 0;
     bool oldVersion_ = false;  // HTTP/1.0, which knows no chunks.
     bool connect_ = false;

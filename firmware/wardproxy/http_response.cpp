@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/strings.h"
+#include "wardproxy/ht_parser.h"
 #include "wardproxy/ht_pre_parser.h"
-#include "wardproxy/http_request.h"
 
 namespace qm7 {
 namespace {
@@ -62,8 +62,7 @@ bool ResponseReader::owesConnectAnswer() const {
 
 Framing ResponseReader::framing() const {
     switch (state_) {
-        case State::Body:
-        case State::ChunkData: return {ConnMode::Count, remaining_};
+        case State::Body: return body_.framing();
         case State::UntilClose: return asItComes;
         default: return byLine;
     }
@@ -72,13 +71,7 @@ Framing ResponseReader::framing() const {
 void ResponseReader::take(std::string_view piece) {
     switch (state_) {
         case State::UntilClose: return;
-        case State::Body:
-        case State::ChunkData:
-            remaining_ -= piece.size();
-            if (remaining_ > 0) return;
-            if (state_ == State::Body) return finishAnswer();
-            state_ = State::ChunkEnd;
-            return;
+        case State::Body: return takeBody(piece);
         default: break;
     }
     // Longer than the buffer: where it ends can no longer be told.
@@ -94,11 +87,6 @@ void ResponseReader::takeLine(std::string_view line) {
         case State::StatusLine: return takeStatusLine(line);
         case State::Headers:
             if (ht_parse_line(parser_, line)) endHead();
-            return;
-        case State::ChunkSize: return takeChunkSize(line);
-        case State::ChunkEnd: state_ = line.empty() ? State::ChunkSize : State::UntilClose; return;
-        case State::Trailers:
-            if (line.empty()) finishAnswer();
             return;
         default: return;
     }
@@ -134,22 +122,25 @@ void ResponseReader::endHead() {
         state_ = State::UntilClose;
     } else if (!hasBody || (!chunked_ && hasLength && length == 0)) {
         finishAnswer();
-    } else if (chunked_) {
-        state_ = *chunked_ ? State::ChunkSize : State::UntilClose;
+    } else if (chunked_ ? !*chunked_ : !hasLength) {
+        state_ = State::UntilClose;
     } else {
-        remaining_ = length;
-        state_ = hasLength ? State::Body : State::UntilClose;
+        if (chunked_) {
+            body_.startChunked();
+        } else {
+            body_.startLength(length);
+        }
+        state_ = State::Body;
     }
 }
 
-void ResponseReader::takeChunkSize(std::string_view line) {
-    const auto size = chunkSize(line);
-    if (!size) {
-        state_ = State::UntilClose;
-        return;
+// A body whose end is in doubt is taken to run until the server closes.
+void ResponseReader::takeBody(std::string_view piece) {
+    switch (body_.take(piece)) {
+        case MessageBody::Step::More: return;
+        case MessageBody::Step::End: return finishAnswer();
+        case MessageBody::Step::Broken: state_ = State::UntilClose; return;
     }
-    remaining_ = *size;
-    state_ = remaining_ > 0 ? State::ChunkData : State::Trailers;
 }
 
 void ResponseReader::finishAnswer() {

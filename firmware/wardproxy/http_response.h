@@ -17,6 +17,7 @@
 
 #include "wardproxy/framing.h"
 #include "wardproxy/ht_parser.h"
+#include "wardproxy/message_body.h"
 
 namespace qm7 {
 
@@ -50,18 +51,14 @@ private:
     enum class State {
         StatusLine,
         Headers,
-        Body,
-        ChunkSize,
-        ChunkData,
-        ChunkEnd,
-        Trailers,
+        Body,  // Chunk sizes and trailers included.
         UntilClose
     };
 
     void takeLine(std::string_view line);
     void takeStatusLine(std::string_view line);
     void endHead();
-    void takeChunkSize(std::string_view line);
+    void takeBody(std::string_view piece);
     void finishAnswer();
 
     State state_ = State::StatusLine;
@@ -71,7 +68,7 @@ private:
     std::deque<Owed> owed_;  // In the order the requests went.
     bool tunnelled_ = false;
     unsigned status_ = 0;
-    uint64_t remaining_ = 0;  // Of the body or the chunk.
+    MessageBody body_;
     uint64_t answered_ = 0;
     std::optional<uint64_t> contentLength_;
     bool badLength_ = false;

@@ -1,0 +1,40 @@
+// Where the body of a request or of an answer ends, read as its bytes pass: after a length, or
+// after the last chunk and its trailers. The request and the answer reader share it, and differ
+// only in what they make of a body whose framing breaks the rules.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "wardproxy/framing.h"
+
+namespace qm7 {
+
+class MessageBody {
+public:
+    enum class Step {
+        More,    // The body goes on.
+        End,     // That was its last byte.
+        Broken,  // Its end can no longer be told.
+    };
+
+    // A body of `length` bytes, more than none.
+    void startLength(uint64_t length);
+    void startChunked();
+
+    // How the next piece must be cut.
+    Framing framing() const;
+    // A piece cut by framing(), with its line end where it is a line.
+    [[nodiscard]] Step take(std::string_view piece);
+
+private:
+    // Every line of chunked framing ends in CR LF: servers differ over a bare LF or CR, and one
+    // that reads on would find the next message in what another takes for chunk data.
+    Step takeLine(std::string_view line);
+
+    enum class State { Length, ChunkSize, ChunkData, ChunkEnd, Trailers };
+    State state_ = State::Length;
+    uint64_t remaining_ = 0;  // Of the body or the chunk.
+};
+
+}  // namespace qm7
