@@ -113,17 +113,16 @@ void ResponseReader::endHead() {
     const bool hasBody = !headOnly && status_ != noContent && status_ != notModified;
     const bool hasLength = contentLength_ && !badLength_;
     const uint64_t length = contentLength_.value_or(0);
+    const bool endIsKnown = chunked_ ? *chunked_ : hasLength;
     if (isInterim(status_)) {
         state_ = State::StatusLine;  // The answer itself is still to come.
     } else if (status_ == switchingProtocols || (request.connect && status_ / 100 == 2)) {
         tunnelled_ = true;
         state_ = State::UntilClose;
-    } else if (parser_.sawDoubtfulLine) {
+    } else if (parser_.sawDoubtfulLine || (hasBody && !endIsKnown)) {
         state_ = State::UntilClose;
-    } else if (!hasBody || (!chunked_ && hasLength && length == 0)) {
+    } else if (!hasBody || (!chunked_ && length == 0)) {
         finishAnswer();
-    } else if (chunked_ ? !*chunked_ : !hasLength) {
-        state_ = State::UntilClose;
     } else {
         if (chunked_) {
             body_.startChunked();
