@@ -105,6 +105,9 @@ def test_an_ip_filter_and_a_mac_filter_each_cut_one_pc_off(board):
     }
     for form, fields in filters.items():
         assert SAVED in board.post(form, fields).text
+        # The rules are programmed anew by a program that the save starts, so a connection in the
+        # moment between may still pass.
+        wait_for(lambda: not reaches(board.pc2, INTERNET_ADDRESS, 80), "the filter")
         assert not reaches(board.pc2, INTERNET_ADDRESS, 80)
         wait_for(lambda: reaches(board.pc1, INTERNET_ADDRESS, 80), "the other PC")
         board.post(form, {"delrow": 0})
