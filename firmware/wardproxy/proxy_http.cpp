@@ -77,8 +77,8 @@ http_message decide(LanClient& pc, std::string_view host, std::string_view url) 
     return state == MessageState::Relay ? http_message{state} : page(state, rating.category);
 }
 
-// Where a connection stands. The time limit, whether a page may follow and how the connection ends
-// are each read from it, and from nothing else.
+// Where a connection stands. With where the server's answers stand, it says which time limit holds,
+// whether a page may follow and how the connection ends; nothing else is asked.
 enum class Phase {
     AwaitingHead,    // The client owes a request head: the first, or one that it has begun.
     SendingBody,     // The client owes the rest of a request's body.
@@ -120,7 +120,7 @@ private:
     // answer ended by its framing, or ran until the server closed in order. Where the server
     // resets or closes halfway through, or the proxy gives up on an answer, the client is reset,
     // and curl or a browser reports the failure instead of taking what came for whole. A client
-    // that runs out of time between answers, or that is gone, is no answer cut.
+    // that runs out of time for a head or a body between answers is closed in order.
     bool endsInOrder(LoopEnd end) const {
         // A reset shows as a failed read, or as a failed send and then the end of the stream.
         if (client_.broken || server_.broken || end == LoopEnd::ReadFailed) return false;

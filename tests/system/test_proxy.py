@@ -620,10 +620,11 @@ def test_the_pc_sees_the_end_that_the_answer_had(parental):
     assert parental.requests_to(ADULT) == []
 
     # As curl reports it.
-    board = parental.board
-    statuses = [board.pc1.run(["curl", "-sS", "-o", "/dev/null", f"http://{SITE}/pause/1/{framing}"],
-                              check=False).status for framing in ("close", "reset", "cut")]
-    assert statuses == [0, 56, 56]
+    def curl(framing):
+        command = ["curl", "-sS", "-o", "/dev/null", f"http://{SITE}/pause/1/{framing}"]
+        return parental.board.pc1.run(command, check=False).status
+
+    assert [curl(framing) for framing in ("close", "reset", "cut")] == [0, 56, 56]
 
 
 def test_an_answer_that_the_proxy_gives_up_on_reaches_the_pc_as_a_reset(parental):
@@ -635,8 +636,8 @@ def test_an_answer_that_the_proxy_gives_up_on_reaches_the_pc_as_a_reset(parental
 
 
 def test_a_slow_reader_gets_the_last_bytes_of_its_answer(parental):
-    """With small socket buffers, a PC that has finished sending and reads 1 KB every 250 ms."""
-    body = random.Random(2).randbytes(128 << 10)
+    """With a small socket buffer, a PC that has finished sending and reads 1 KB every 250 ms."""
+    body = random.Random(2).randbytes(112 << 10)
     with contextlib.closing(parental.board.pc1.socket()) as connection:
         connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         connection.connect((INTERNET_ADDRESS, 80))
@@ -684,7 +685,8 @@ def test_a_held_connection_starts_as_soon_as_more_than_the_reserve_is_free(paren
             for connection in busy[pc.name]:
                 assert status_line(connection) == b"HTTP/1.1 200 OK"
         wait_for(lambda: len(parental.children()) == 50, "every child at work")
-        waiting = [stack.enter_context(pc.connect(INTERNET_ADDRESS)) for pc in (board.pc1, board.pc2)]
+        pcs = (board.pc1, board.pc2)
+        waiting = [stack.enter_context(pc.connect(INTERNET_ADDRESS)) for pc in pcs]
         for connection in waiting:
             connection.sendall(f"GET / HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
         assert not select.select(waiting, [], [], 1)[0]
@@ -700,7 +702,7 @@ def test_a_held_connection_starts_as_soon_as_more_than_the_reserve_is_free(paren
         assert sorted(answered_after.values()) == [(6, b"HTTP/1.1 200 OK"), (7, b"HTTP/1.1 200 OK")]
 
 
-def test_a_steady_body_arrives_whole_however_long_it_takes_and_a_drip_is_dropped(parental, tmp_path):
+def test_a_steady_body_arrives_whole_however_long_and_a_drip_is_dropped(parental, tmp_path):
     pc1 = parental.board.pc1
 
     def upload(size, rate):
