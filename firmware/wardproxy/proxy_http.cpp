@@ -109,8 +109,9 @@ public:
 
     void run() {
         const LoopEnd end = connpool_loop(pool_);
-        if (end == LoopEnd::Interrupted) return;
         if (!endsInOrder(end)) return bvConnAbort(client_);
+        // A reload or a stop ends the connection at once.
+        if (end == LoopEnd::Interrupted) return;
         if (mayAnswerHere()) http_message_flush(message_, client_);
         bvConnLinger(client_, limits_.closing, limits_.underWay);
     }
@@ -118,17 +119,18 @@ public:
 private:
     // The client must learn how the server's answer ended: an orderly end only where the last
     // answer ended by its framing, or ran until the server closed in order. Where the server
-    // resets or closes halfway through, or the proxy gives up on an answer, the client is reset,
-    // and curl or a browser reports the failure instead of taking what came for whole. A client
-    // that runs out of time for a head or a body between answers is closed in order.
+    // resets or closes halfway through, or the proxy gives up on an answer (at its limit, or at a
+    // reload or a stop), the client is reset, and curl or a browser reports the failure instead
+    // of taking what came for whole. A client that runs out of time for a head or a body between
+    // answers is closed in order.
     bool endsInOrder(LoopEnd end) const {
         // A reset shows as a failed read, or as a failed send and then the end of the stream.
         if (client_.broken || server_.broken || end == LoopEnd::ReadFailed) return false;
         // Bytes after the last whole answer that end no line are no status line: an answer without
         // a head, which runs until the close.
         if (serverClosed_) return answers_.untilClose() || !answers_.midAnswer();
-        if (end != LoopEnd::TimedOut || !answers_.owesAnswer()) return true;
-        return clientTime_.isCharged() && !answers_.midAnswer();
+        if (!answers_.owesAnswer()) return true;
+        return end == LoopEnd::TimedOut && clientTime_.isCharged() && !answers_.midAnswer();
     }
 
     // A page or a refusal has no length of its own and ends the connection. It may follow only

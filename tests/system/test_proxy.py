@@ -289,10 +289,15 @@ def test_a_reload_ends_connections_and_brings_new_settings(parental):
     assert [parental.visit(site) for site in (GAMES, ADULT)] == ["site", "blocked"]
     board.router.write("/var/bvss_config/avedst.dat", "10.0.0.2\nnonsense\n10.0.0.1\n")
 
-    with parental.connect() as connection:
+    with parental.connect() as connection, parental.connect() as under_way:
         assert parental.ask(connection, "/echo", b"open") == b"open"
+        under_way.sendall(f"GET /pause/30/close HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+        assert under_way.recv(1 << 16)
         parental.reload(default_category_preset=4)
         assert is_closed(connection)
+        # The answer under way is cut: the PC sees it so.
+        received, end = read_to_end(under_way)
+        assert end == "reset", received
     assert parental.visit(ADULT) == "site"
     assert board.router.read("/var/bvss_config/avedst.dat") == "10.0.0.1\n10.0.0.2\n"
 
