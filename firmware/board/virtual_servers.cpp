@@ -100,7 +100,13 @@ bool installRows(unsigned session, Ipv4 wan) {
 
 int alg_apply(unsigned session) {
     const AlgCfgParam& alg = pRomeCfgParam->algCfgParam[session];
-    return rtl8651a_setAlgStatus(session, alg.algList, alg.localIp);
+    AlgServers servers = alg.localIp;
+    for (unsigned bit = 0; bit < servers.size(); ++bit) {
+        const bool isOn = (alg.algList >> bit & 1U) != 0;
+        if (!isOn || servers[bit].isZero()) continue;
+        if (!mayForwardTo(format("server of gateway %u", bit), servers[bit])) servers[bit] = {};
+    }
+    return rtl8651a_setAlgStatus(session, alg.algList, servers);
 }
 
 int vs_to_alg(const ServerpCfgParam& row, bool on) {

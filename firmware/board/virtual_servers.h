@@ -20,7 +20,8 @@ int vs_to_alg(const ServerpCfgParam& row, bool on);
 int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 
-// Gives the driver a session's gateway switches as they stand in the record.
+// Gives the driver a session's gateway switches as they stand in the record, less a server that is
+// the router itself (see mayForwardTo).
 int alg_apply(unsigned session);
 
 }  // namespace qm7

@@ -21,6 +21,9 @@ MAC_FILTER_ON, REMOTE_MANAGEMENT, FIREWALL, SERVERS = 1117, 2224, 2308, 3524
 DMZ, MAC_FILTER, SSID = 7780, 8752, 13728
 
 PC1, PC2 = "192.168.0.100", "192.168.0.101"
+# Addresses that are no one host. The router's own sockets take in what is sent to them.
+NO_SINGLE_HOSTS = ["255.255.255.255", "224.0.0.1", "239.255.255.250", "127.0.0.1", "0.1.2.3", "240.0.0.1"]
+BEYOND_THE_LAN = "10.8.0.5"
 SAVED = "Settings Saved"
 OTHER_INTERNET_ADDRESS = "198.51.100.53"
 
@@ -147,6 +150,9 @@ def test_neither_the_dmz_nor_a_virtual_server_leads_the_internet_to_the_router(p
         ("/adv_virtual.cgi", server(80, 8000), "Invalid Private IP of LAN Server."),
         ("/adv_virtual.cgi", server(PROXY_PORT, 8001), "Invalid Private IP of LAN Server."),
     ]
+    for port, no_host in enumerate(NO_SINGLE_HOSTS, start=8002):
+        fields = server(80, port) | {"ip": no_host}
+        refused.append(("/adv_virtual.cgi", fields, "Invalid Private IP of LAN Server."))
     before = board.router.record(DMZ, 8), board.router.record(SERVERS, 20 * 60), stored_image(board)
     for form, fields, message in refused:
         reply = board.post(form, fields).text
@@ -160,6 +166,10 @@ def test_neither_the_dmz_nor_a_virtual_server_leads_the_internet_to_the_router(p
     assert "Settings Saved" in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
     for port in (80, PROXY_PORT):
         assert_forwarded(board, port, board.pc1, port)
+    # A host that a static route reaches beyond the LAN is a host like any other.
+    fields = server(80, 8100) | {"ip": BEYOND_THE_LAN}
+    assert "Settings Saved" in board.post("/adv_virtual.cgi", fields).text
+    assert f"server-port: 0, 1, {PPP_ADDRESS}, 8100, {BEYOND_THE_LAN}, 80" in forwarded_tables(board)
 
 
 def lan_page(address, domain=""):
@@ -198,7 +208,22 @@ def test_a_lan_address_that_a_rule_names_takes_the_rule_out_of_force(parental):
     assert left_out("virtual server of WAN port 8000", router) in second_life
 
 
-@pytest.mark.parametrize("router", [LAN_ADDRESS, PPP_ADDRESS])
+def assert_nothing_answers_udp(board, port):
+    """Nothing that the internet sends to the WAN address reaches a socket of the router's own."""
+    with board.router.socket(socket.SOCK_DGRAM) as inside, board.internet.socket(socket.SOCK_DGRAM) as outside:
+        inside.bind(("", port))
+        inside.settimeout(SILENCE)
+        outside.settimeout(SILENCE)
+        outside.sendto(b"anyone there?", (PPP_ADDRESS, port))
+        with contextlib.suppress(socket.timeout):
+            data, sender = inside.recvfrom(100)
+            inside.sendto(b"me: " + data, sender)
+            pytest.fail(f"a socket on 0.0.0.0 in the router got {data!r} from {sender}")
+        with pytest.raises(socket.timeout):
+            outside.recv(100)
+
+
+@pytest.mark.parametrize("router", [LAN_ADDRESS, PPP_ADDRESS, "255.255.255.255"])
 def test_loaded_settings_that_name_the_router_open_nothing_to_it(board, router):
     wait_for_call(board)
     settings = bytearray(board.get("/CONFIG.BIN").body)
@@ -216,6 +241,7 @@ def test_loaded_settings_that_name_the_router_open_nothing_to_it(board, router):
     assert left_out("virtual server of WAN port 8000", router) in second_life
     for port in (80, 8000):
         assert_cannot_connect(board.internet, PPP_ADDRESS, port)
+    assert_nothing_answers_udp(board, 7000)
 
 
 def test_a_dmz_host_and_a_server_on_a_pc_outlast_a_saved_lan_page(board):
@@ -300,3 +326,4 @@ def test_signals_dial_save_and_reset(board):
     send(51)
     board.wait_for_boot(3)
     assert stored_ssid() == b"QM7"
+
