@@ -327,3 +327,45 @@ def test_signals_dial_save_and_reset(board):
     board.wait_for_boot(3)
     assert stored_ssid() == b"QM7"
 
+
+def wait_for_link_with(board, address, calls=1):
+    board.wait_for_console(f"pppd: ppp0 is up with {address}", calls)
+    wait_for_call(board)
+
+
+EARLIER_WAN_ADDRESS = "203.0.113.20"
+
+
+def replug_modem(board):
+    board.sim("modem", "plug")
+
+
+def kill_pppd(board):
+    """The network hands its next call another address, and the call ends without link-down."""
+    board.router.write("/.board/modem", "Zelmora-LQA-410")
+    board.router.run("kill -9 $(cat /var/run/ppp0.pid)")
+
+
+@pytest.mark.parametrize("end_link", [replug_modem, kill_pppd], ids=["link-down", "pppd killed"])
+@pytest.mark.board(arguments=("--modem", f"Zelmora-LQA-410 {EARLIER_WAN_ADDRESS}"))
+def test_a_link_with_a_new_address_takes_out_what_the_last_link_installed(board, end_link):
+    wait_for_link_with(board, EARLIER_WAN_ADDRESS)
+    assert board.pc1.lease() == PC1
+    # The server is a host on the internet for now, and will be the router's own address.
+    assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PPP_ADDRESS, 7001)).text
+    assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PC1, 7002)).text
+    assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
+    assert all(EARLIER_WAN_ADDRESS in row for row in forwarded_tables(board))
+
+    end_link(board)
+    wait_for_link_with(board, PPP_ADDRESS)
+    assert sorted(forwarded_tables(board)) == [
+        f"dmz: 0, {PPP_ADDRESS}, {PC1}",
+        f"server-port: 0, 1, {PPP_ADDRESS}, 7002, {PC1}, 80",
+    ]
+    assert left_out("virtual server of WAN port 7001", PPP_ADDRESS) in board.console()
+    for port in (7001, 7002, 7003):
+        assert_cannot_connect(board.internet, EARLIER_WAN_ADDRESS, port)
+    assert_cannot_connect(board.internet, PPP_ADDRESS, 7001)
+    assert_forwarded(board, 7002, board.pc1, 80)
+    assert_forwarded(board, 7003, board.pc1, 7003)
