@@ -18,7 +18,7 @@ PROXY_PORT = 10080
 
 # Places in the configuration record.
 MAC_FILTER_ON, REMOTE_MANAGEMENT, FIREWALL, SERVERS = 1117, 2224, 2308, 3524
-DMZ, MAC_FILTER, SSID = 7780, 8752, 13728
+DMZ, MAC_FILTER, SSID, PROTOCOL_NAT = 7780, 8752, 13728, 16712
 
 PC1, PC2 = "192.168.0.100", "192.168.0.101"
 # Addresses that are no one host. The router's own sockets take in what is sent to them.
@@ -186,7 +186,7 @@ def left_out(rule, address):
 
 
 def forwarded_tables(board):
-    return re.findall(r"^(?:dmz|server-\w+):.*", board.switch_tables(), re.MULTILINE)
+    return re.findall(r"^(?:dmz|server-\w+|protocol-nat):.*", board.switch_tables(), re.MULTILINE)
 
 
 def test_a_lan_address_that_a_rule_names_takes_the_rule_out_of_force(parental):
@@ -350,22 +350,34 @@ def kill_pppd(board):
 @pytest.mark.board(arguments=("--modem", f"Zelmora-LQA-410 {EARLIER_WAN_ADDRESS}"))
 def test_a_link_with_a_new_address_takes_out_what_the_last_link_installed(board, end_link):
     wait_for_link_with(board, EARLIER_WAN_ADDRESS)
-    assert board.pc1.lease() == PC1
+    assert (board.pc1.lease(), board.pc2.lease()) == (PC1, PC2)
+    # Whole GRE to pc2, which only a link-up puts in the switch.
+    board.router.patch_record(PROTOCOL_NAT, struct.pack(">BB2x4s", 47, 1, inet_aton(PC2)))
+    redial(board)
     # The server is a host on the internet for now, and will be the router's own address.
     assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PPP_ADDRESS, 7001)).text
     assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PC1, 7002)).text
     assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
-    assert all(EARLIER_WAN_ADDRESS in row for row in forwarded_tables(board))
+    assert sorted(forwarded_tables(board)) == [
+        f"dmz: 0, {EARLIER_WAN_ADDRESS}, {PC1}",
+        f"protocol-nat: 47, {EARLIER_WAN_ADDRESS}, {PC2}",
+        f"server-port: 0, 1, {EARLIER_WAN_ADDRESS}, 7001, {PPP_ADDRESS}, 80",
+        f"server-port: 0, 1, {EARLIER_WAN_ADDRESS}, 7002, {PC1}, 80",
+    ]
 
     end_link(board)
     wait_for_link_with(board, PPP_ADDRESS)
     assert sorted(forwarded_tables(board)) == [
         f"dmz: 0, {PPP_ADDRESS}, {PC1}",
+        f"protocol-nat: 47, {PPP_ADDRESS}, {PC2}",
         f"server-port: 0, 1, {PPP_ADDRESS}, 7002, {PC1}, 80",
     ]
     assert left_out("virtual server of WAN port 7001", PPP_ADDRESS) in board.console()
-    for port in (7001, 7002, 7003):
-        assert_cannot_connect(board.internet, EARLIER_WAN_ADDRESS, port)
-    assert_cannot_connect(board.internet, PPP_ADDRESS, 7001)
+    link_downs = board.router.read("/var/unkowndown.txt").count("board_ipDownEventTableDriverAccess")
+    assert link_downs == (2 if end_link is replug_modem else 1)
+    with board.pc1.listen(80), board.pc1.listen(7003):
+        for port in (7001, 7002, 7003):
+            assert_cannot_connect(board.internet, EARLIER_WAN_ADDRESS, port)
+        assert_cannot_connect(board.internet, PPP_ADDRESS, 7001)
     assert_forwarded(board, 7002, board.pc1, 80)
     assert_forwarded(board, 7003, board.pc1, 7003)
