@@ -77,8 +77,9 @@ std::string replace_special_char(std::string_view text) {
     return decoded.append(text);
 }
 
-// The first `size` bytes, without the start of a character that would not fit whole: the
-// configId goes back onto the stick, where a broken character would spoil its file.
+// The first `size` bytes, without the start of a character that would not fit whole: the configId
+// goes back onto the stick, and the ssid and the key into hostapd.conf and onto the air, where a
+// broken character would spoil them.
 std::string cutWhole(std::string_view text, size_t size) {
     if (text.size() <= size) return std::string(text);
     while (size > 0 && (text[size] & 0xC0) == 0x80) --size;
@@ -121,9 +122,8 @@ std::optional<size_t> readElements(std::string_view file, Values& values) {
         std::string value =
             isSetting || i == ConfigId ? replace_special_char(*content) : std::string(*content);
         if ((isSetting && hasControlCharacter(value)) || (i == Ssid && value.empty())) return i;
-        const size_t size = wls_element_name[i].characters;
         if (i == ConfigId) std::erase_if(value, isControl);
-        values[i] = i == ConfigId ? cutWhole(value, size) : value.substr(0, size);
+        values[i] = cutWhole(value, wls_element_name[i].characters);
     }
     return std::nullopt;
 }
