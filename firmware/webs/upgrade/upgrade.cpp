@@ -97,19 +97,22 @@ UpgradeResult UpgradeFirmware(const char* path, UploadLines lines) {
     return UpgradeResult::FlashFailed;
 }
 
-UpgradeResult UpgradeConfig(const char* path) {
+std::unique_ptr<RomeCfgParam> uploadedConfig(const char* path) {
     const MappedFile file(path);
     // Before the checks: the console shows the size of a refused file too.
     if (!file.bytes().empty()) announceUpload(file.bytes().size(), file.bytes().size());
     const auto uploaded = readLayout<RomeCfgParam>(file.bytes());
     if (!uploaded || isBlank(*uploaded) || !recordIsWellFormed(*uploaded) ||
         asText(file.bytes()).ends_with(HWID)) {
-        return UpgradeResult::Refused;
+        return nullptr;
     }
+    return std::make_unique<RomeCfgParam>(*uploaded);
+}
 
+UpgradeResult UpgradeConfig(const RomeCfgParam& uploaded) {
     stopServices();
     return replaceRecord([&] {
-        *pRomeCfgParam = *uploaded;
+        *pRomeCfgParam = uploaded;
         return cfgmgr_task();
     });
 }
