@@ -14,6 +14,7 @@
 #include "config/cfgmgr.h"
 #include "config/image.h"
 #include "flashdrv/flashdrv.h"
+#include "webs/model/live_settings.h"
 #include "webs/upgrade/firmware_image.h"
 
 namespace qm7 {
@@ -73,12 +74,8 @@ void quietenForFlashing() {
 // `replace` rewrites the record and saves it, returning the configuration manager's result.
 template <typename Replace>
 UpgradeResult replaceRecord(Replace replace) {
-    // A manager that is not ready loads the stored record here, so this must come first.
-    cfgmgr_write(TabId::Vlan, &pRomeCfgParam->vlanCfgParam);
-    const auto previous = std::make_unique<RomeCfgParam>(*pRomeCfgParam);
-    if (replace() == 0) return UpgradeResult::Done;
-    *pRomeCfgParam = *previous;
-    return UpgradeResult::FlashFailed;
+    loadRecordForSaving();
+    return saveLiveSettings(replace) == 0 ? UpgradeResult::Done : UpgradeResult::FlashFailed;
 }
 
 }  // namespace

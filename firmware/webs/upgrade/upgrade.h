@@ -25,7 +25,7 @@ enum class UploadLines { Tools, Reference };
 // Stops the daemons and replaces the record with the settings, which the caller has checked.
 [[nodiscard]] UpgradeResult UpgradeConfig(const RomeCfgParam& uploaded);
 
-// Here and in UpgradeConfig, a failed write leaves the record in memory as it was.
+// Here and in UpgradeConfig, a failed write leaves the settings in memory as they were.
 [[nodiscard]] UpgradeResult restoreFactoryConfig();
 
 }  // namespace qm7

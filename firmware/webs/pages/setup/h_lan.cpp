@@ -67,9 +67,10 @@ void h_lan_post(WebVar& request) {
     // What AutoSave could not read is 0.0.0.0 by now.
     const IfCfgParam posted{.ipAddr = cfg.lan_ip, .ipMask = cfg.lan_mask};
     if (const Refusal refusal = checkLanAddress(posted)) return sendMessage(request, *refusal);
+    undo.keep();
     store();
     dropReservationsOutside(oldAddress);
-    if (saveAndRestart(request)) undo.keep();
+    saveAndRestart(request);
 }
 
 }  // namespace qm7
