@@ -1,7 +1,9 @@
 // The settings that a post changes before it saves them: the record, the web model and the working
 // copies. They are remembered while a form handler runs; when flash refuses the handler's save,
 // they go back to what was remembered, which is what flash holds, so that nothing unsaved stays
-// live or reaches flash with a later save of another page.
+// live or reaches flash with a later save of another page. The record is put back whole: what
+// another program wrote into it during that post (a link-up's addresses) goes back too, which the
+// moment that a handler takes makes unlikely.
 //
 // The copy of what the switch was last given (ramServerpCfgParam) is not among them: a page whose
 // save fails programs the switch again from the settings put back, and that copy tells what to
