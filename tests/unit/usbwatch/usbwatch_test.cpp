@@ -141,6 +141,23 @@ TEST_F(Usb, TheConfigIdIsDecodedOnceAndGoesBackEncodedWithoutControlCharacters) 
     }
 }
 
+TEST_F(Usb, TheNetworkNameAndKeyAreCutBetweenCharacters) {
+    const std::string a30(30, 'A'), k61(61, 'k');
+    const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+        // On the stick: ssid, key; stored: ssid, passphrase.
+        {a30 + "&#x10000;", "pass phrase", a30, "pass phrase"},
+        {a30 + "\u00e9\u00e9", "pass phrase", a30 + "\u00e9", "pass phrase"},
+        {a30 + "B&#233;", "pass phrase", a30 + "B", "pass phrase"},
+        {"net", k61 + "&#x10000;kk", "net", k61},
+        {"net", k61 + "\u00e9", "net", k61 + "\u00e9"},
+    };
+    for (const auto& [ssid, key, storedSsid, storedKey] : cases) {
+        EXPECT_TRUE(importSignals(settings(ssid, "WPAPSK", "TKIP", key))) << ssid << key;
+        EXPECT_EQ(card.ssid, storedSsid);
+        EXPECT_EQ(card.passphrase, storedKey);
+    }
+}
+
 TEST_F(Usb, ADamagedFileChangesNothingAndItsProfileSaysWhy) {
     const std::string good = settings("net", "WPAPSK", "TKIP", "pass phrase");
     const std::pair<std::string, const char*> cases[] = {
