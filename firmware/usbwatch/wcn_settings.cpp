@@ -114,8 +114,11 @@ std::optional<size_t> readElements(std::string_view file, Values& values) {
             isSetting || i == ConfigId ? replace_special_char(*content) : std::string(*content);
         if ((isSetting && hasControlCharacter(value)) || (i == Ssid && value.empty())) return i;
         if (i == ConfigId) std::erase_if(value, isControl);
-        // The configId goes back onto the stick, and the ssid and the key into hostapd.conf and
-        // onto the air, where a broken character would spoil them.
+        // No key longer than its element is one that a router can use, and a shorter copy of it
+        // would be a network that the stick's other devices cannot join.
+        if (i == NetworkKey && value.size() > wls_element_name[i].characters) return i;
+        // The configId goes back onto the stick, and the ssid into hostapd.conf and onto the air,
+        // where a broken character would spoil them.
         values[i] = cutAtCharacter(value, wls_element_name[i].characters);
     }
     return std::nullopt;
