@@ -110,6 +110,11 @@ private:
             return false;
         }
         answers_.take(piece);
+        // Nothing of that answer goes on, nor a page for a later request: the connection ends.
+        if (answers_.switchedUnasked()) {
+            message_ = {};
+            return false;
+        }
         server_.framing = answers_.framing();
         followTheServer();
         bvConnPass(client_, piece);
@@ -208,7 +213,9 @@ private:
 
         message_ = decide(pc_, host, request_.url());
         const std::string_view head = request_.head();
-        if (message_.state == MessageState::Relay) answers_.expect(head.substr(0, head.find(' ')));
+        if (message_.state == MessageState::Relay) {
+            answers_.expect(head.substr(0, head.find(' ')), request_.offersWebSocket());
+        }
         if (forDashboard) rewrittenHead_ = withBoxIdentity(head, request_.url());
         forward(forDashboard ? std::string_view(rewrittenHead_) : head);
     }
