@@ -202,20 +202,20 @@ bool isSwitchOption(std::string_view option) {
 
 // A header line of a head that isFieldLine accepts, with its line end, without an offer to switch
 // protocols: the Upgrade and HTTP2-Settings lines go, and so do the Connection options that name
-// them. Empty when nothing of the line is left.
+// them. What is left is as it came, so that the proxy adds nothing; empty when nothing is left.
 std::string withoutSwitchOffer(std::string_view line) {
     const size_t colon = line.find(':');
     if (colon == line.npos) return std::string(line);  // The end of the head.
     const std::string_view name = line.substr(0, colon);
     if (equalsNoCase(name, upgradeName) || equalsNoCase(name, settingsName)) return {};
     if (!equalsNoCase(name, connectionName)) return std::string(line);
-    std::vector<std::string> kept;
     const std::string_view value = line.substr(colon + 1, line.size() - lineEnd.size() - colon - 1);
+    std::vector<std::string> kept;
     for (const std::string_view option : split(value, ',')) {
-        const std::string_view token = trim(option);
-        if (!token.empty() && !isSwitchOption(token)) kept.emplace_back(token);
+        if (!trim(option).empty() && !isSwitchOption(trim(option))) kept.emplace_back(option);
     }
-    return kept.empty() ? std::string() : concat(name, ": ", join(kept, ", "), lineEnd);
+    return kept.empty() ? std::string()
+                        : concat(line.substr(0, colon + 1), join(kept, ","), lineEnd);
 }
 
 // A server might find another end of such a body than the proxy does, and take the difference for

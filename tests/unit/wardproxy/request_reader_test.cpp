@@ -147,7 +147,7 @@ TEST(RequestReader, TakesEveryOfferToSwitchButWebSocketOutOfTheHead) {
                  "HTTP2-Settings: AAMAAABkAAQCAAAAAAIAAAAA\r\n\r\n",
          plain, false},
         {start + "connection:\tclose , upgrade\r\nUpgrade: h2c\r\nX: y\r\n\r\n",
-         start + "connection: close\r\nX: y\r\n\r\n", false},
+         start + "connection:\tclose \r\nX: y\r\n\r\n", false},
         {start + "Upgrade: websocket\r\n\r\n", plain, false},
         {start + "Connection: upgrade\r\n\r\n", plain, false},
         {start + webSocket + "Upgrade: websocket\r\n\r\n",
