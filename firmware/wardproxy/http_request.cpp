@@ -345,7 +345,7 @@ RequestPart RequestReader::takeBody(std::string_view piece) {
     return refuse();
 }
 
-// The request line stays as it is, and with it url().
+// The request line stays as it is, and with it url(). The head only shrinks, so it fits.
 void RequestReader::dropSwitchOffer() {
     const std::string whole(head());
     std::string_view rest = whole;

@@ -63,7 +63,8 @@ MessageState stateFor(FilterResult result) {
 
 http_message decide(LanClient& pc, std::string_view host, std::string_view url) {
     const auto page = [&](MessageState state, uint32_t categoryCode = 0) {
-        return http_message{state, concat(host, pathOfTarget(url)), categoryCode};
+        return http_message{state, concat(host, pathOfTarget(url.substr(0, shownTargetLimit))),
+                            categoryCode};
     };
     UrlFilterConfig config;
     // Without its settings the filter would pass for switched off.
