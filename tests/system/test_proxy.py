@@ -94,6 +94,7 @@ def test_a_site_is_judged_by_the_host_its_server_reads(parental):
 BAD_REQUEST = b"HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"
 LIGHTTPD_ADDRESS, LIGHTTPD_PORT = "198.51.100.80", 8080
 NGINX_ADDRESS, NGINX_PORT = "198.51.100.81", 8081
+REAL_SERVERS = {"lighttpd": LIGHTTPD_ADDRESS, "nginx": NGINX_ADDRESS}
 CHUNKED_POST = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nTransfer-Encoding: chunked\r\n\r\n"
 # Spellings that a server may read otherwise than the proxy, each with the blocked site where some
 # server would take it. After a chunk that ends in a bare line feed, a server that skips two bytes
@@ -232,8 +233,7 @@ def origin(request, parental):
     if request.param == "simulated":
         log = parental.board.internet_log
         return INTERNET_ADDRESS, lambda: [line for line in log() if RATING not in line]
-    address = {"lighttpd": LIGHTTPD_ADDRESS, "nginx": NGINX_ADDRESS}[request.param]
-    return address, request.getfixturevalue(request.param)
+    return REAL_SERVERS[request.param], request.getfixturevalue(request.param)
 
 
 def test_a_request_that_servers_may_read_two_ways_never_reaches_the_simulated_origin(parental):
@@ -243,10 +243,14 @@ def test_a_request_that_servers_may_read_two_ways_never_reaches_the_simulated_or
     assert not [line for line in sites if ADULT in line.lower() or "/xx" in line]
 
 
-def test_a_request_that_servers_may_read_two_ways_never_reaches_lighttpd(parental, lighttpd):
-    assert judge_two_ways(parental, LIGHTTPD_ADDRESS) == [outcome for _, outcome in TWO_WAYS]
-    wait_for(lambda: f'{SITE} "GET /?last HTTP/1.1" 200' in lighttpd(), "lighttpd's log")
-    assert not [line for line in lighttpd() if ADULT in line.lower() or "/xx" in line]
+@pytest.mark.parametrize("server", REAL_SERVERS)
+def test_a_request_that_servers_may_read_two_ways_never_reaches_a_real_server(
+    parental, request, server
+):
+    log = request.getfixturevalue(server)
+    assert judge_two_ways(parental, REAL_SERVERS[server]) == [outcome for _, outcome in TWO_WAYS]
+    wait_for(lambda: f'{SITE} "GET /?last HTTP/1.1" 200' in log(), f"{server}'s log")
+    assert not [line for line in log() if ADULT in line.lower() or "/xx" in line]
     assert parental.requests_to(SITE) == [] and parental.requests_to(ADULT) == []
 
 
