@@ -81,6 +81,20 @@ bool hasControlCharacter(std::string_view text) {
     return std::ranges::any_of(text, isControl);
 }
 
+std::string_view cutAtCharacter(std::string_view text, size_t size) {
+    if (text.size() <= size) return text;
+    constexpr size_t longestTail = 3;  // The bytes of a character after its first.
+    const auto isContinuation = [&](size_t at) { return (text[at] & 0xC0) == 0x80; };
+    // The first byte has a high bit for each byte of the character.
+    const auto length = [](unsigned char first) -> size_t {
+        return first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    };
+    size_t start = size;
+    while (start > 0 && size - start < longestTail && isContinuation(start)) --start;
+    const bool straddles = !isContinuation(start) && start + length(text[start]) > size;
+    return text.substr(0, straddles ? start : size);
+}
+
 bool isPlainHostName(std::string_view text) {
     return !text.empty() && text.front() != '-' && std::ranges::all_of(text, [](char c) {
         return isLetter(c) || isDigit(c) || c == '.' || c == '-' || c == '_';

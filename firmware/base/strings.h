@@ -56,6 +56,9 @@ constexpr bool contains(std::string_view text, std::string_view part) {
 }
 // A text with a control character cannot stand in a line of a configuration file.
 bool hasControlCharacter(std::string_view text);
+// The first `size` bytes of a UTF-8 text, less the start of a character that would not fit whole.
+// Bytes that are not UTF-8 are cut where they stand.
+std::string_view cutAtCharacter(std::string_view text, size_t size);
 // Letters, digits, dots, hyphens and underscores, and not an option: safe as a program's argument.
 bool isPlainHostName(std::string_view text);
 

@@ -6,6 +6,7 @@
 
 #include "base/strings.h"
 #include "board/own_addresses.h"
+#include "board/virtual_servers.h"
 #include "board/wan.h"
 #include "rtl8651/rtl8651.h"
 
@@ -105,6 +106,14 @@ void pbnat_ipup(unsigned session, Ipv4 wan) {
 
 void pbnat_ipdown(unsigned session, Ipv4 wan) {
     changeProtocolNat(false, session, wan);
+}
+
+void removeInboundRulesUnder(unsigned session, Ipv4 wan) {
+    removeMappingsUnder(session, wan);
+    if (pRomeCfgParam->dmzCfgParam[session].enable != 0) (void)rtl8651a_delDmzHost(session, wan);
+    for (const PbnatCfgParam& row : pRomeCfgParam->pbnatCfgParam[session]) {
+        if (row.enabled != 0) (void)rtl8651_delProtocolBasedNAT(row.protocol, wan, row.IntIp);
+    }
 }
 
 }  // namespace qm7

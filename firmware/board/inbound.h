@@ -21,4 +21,10 @@ int installDmzHost(unsigned session, Ipv4 wan, Ipv4 host);
 void pbnat_ipup(unsigned session, Ipv4 wan);
 void pbnat_ipdown(unsigned session, Ipv4 wan);
 
+// Takes out of the switch what the record's enabled rows may have put there while the session had
+// the address `wan`: virtual-server mappings, the DMZ host and protocol-based NAT, whatever their
+// schedule, and also the rows that are left out now. A refusal only means that the rule is not
+// there (it was never installed, or link-down took it out), and is not printed.
+void removeInboundRulesUnder(unsigned session, Ipv4 wan);
+
 }  // namespace qm7

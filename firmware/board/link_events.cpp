@@ -85,12 +85,13 @@ constexpr Step board_ipUp_3g[] = {
 
 // These run after the lists above, even after one that ended early.
 constexpr Step wanTables[] = {
-    applyVirtualServers, applyDmz, applyUdpLimit, markWanUp, applyDosChecks, addProtocolNat,
+    forgetLastLink, applyVirtualServers, applyDmz,       applyUdpLimit,
+    markWanUp,      applyDosChecks,      addProtocolNat,
 };
 
 constexpr Step sessionTables[] = {
-    applyGateways,  applyVirtualServers, applyDmz,       applyFirewall,
-    applyDosChecks, markWanUp,           addProtocolNat,
+    forgetLastLink, applyGateways,  applyVirtualServers, applyDmz,
+    applyFirewall,  applyDosChecks, markWanUp,           addProtocolNat,
 };
 
 constexpr Step board_ipDown_pppoe[] = {

@@ -15,6 +15,14 @@ bool isLanBroadcast(Ipv4 host) {
     return (host & hostBits).isZero() || (host & hostBits) == hostBits;
 }
 
+constexpr uint8_t thisNetwork = 0, loopback = 127, firstMulticast = 224;
+
+// Multicast, the reserved block above it and the limited broadcast all begin at 224.
+bool isNoSingleHost(Ipv4 host) {
+    const uint8_t first = host.octets[0];
+    return first == thisNetwork || first == loopback || first >= firstMulticast;
+}
+
 bool isWanAddress(Ipv4 host) {
     for (unsigned session = 0; session < wanSessionCount(); ++session) {
         const Ipv4 wan = wanAddress(session);
@@ -26,7 +34,8 @@ bool isWanAddress(Ipv4 host) {
 }  // namespace
 
 bool isRouterItself(Ipv4 host) {
-    return host == lanSide().ipAddr || isLanBroadcast(host) || isWanAddress(host);
+    return isNoSingleHost(host) || host == lanSide().ipAddr || isLanBroadcast(host) ||
+           isWanAddress(host);
 }
 
 bool mayForwardTo(std::string_view rule, Ipv4 host) {

@@ -11,7 +11,10 @@ namespace qm7 {
 
 // The LAN address, the LAN's broadcast address and its network address (an older form of the
 // same broadcast), and the address that each WAN session has now. They are read from the record, so
-// a changed LAN or a new link counts from the moment that it is stored.
+// a changed LAN or a new link counts from the moment that it is stored. So does every address that
+// names no single host, which the router's own sockets take in along with anyone else: this
+// network (0/8), loopback (127/8), multicast (224/4), the reserved block (240/4) and the limited
+// broadcast. A host beyond the LAN, reached by a static route, is not among them.
 bool isRouterItself(Ipv4 host);
 
 // For a rule that sends WAN traffic on to `host`: false, after a console line that names the rule,

@@ -28,6 +28,13 @@ constexpr Gateway pptpGateway{PROTOCOL_TCP, 1723, 0};
 constexpr Gateway ipsecGateway{PROTOCOL_UDP, 500, 1};
 constexpr Gateway h323Gateway{PROTOCOL_TCP, 1720, 4};
 
+const Gateway* gatewayOf(const ServerpCfgParam& row) {
+    for (const Gateway* gateway : {&pptpGateway, &ipsecGateway, &h323Gateway}) {
+        if (gateway->serves(row)) return gateway;
+    }
+    return nullptr;
+}
+
 void switchGateway(const Gateway& gateway, bool on, Ipv4 server) {
     AlgCfgParam& alg = pRomeCfgParam->algCfgParam[0];
     const uint32_t mask = 1U << gateway.bit;
@@ -100,17 +107,20 @@ bool installRows(unsigned session, Ipv4 wan) {
 
 int alg_apply(unsigned session) {
     const AlgCfgParam& alg = pRomeCfgParam->algCfgParam[session];
-    return rtl8651a_setAlgStatus(session, alg.algList, alg.localIp);
+    AlgServers servers = alg.localIp;
+    for (unsigned bit = 0; bit < servers.size(); ++bit) {
+        const bool isOn = (alg.algList >> bit & 1U) != 0;
+        if (!isOn || servers[bit].isZero()) continue;
+        if (!mayForwardTo(format("server of gateway %u", bit), servers[bit])) servers[bit] = {};
+    }
+    return rtl8651a_setAlgStatus(session, alg.algList, servers);
 }
 
 int vs_to_alg(const ServerpCfgParam& row, bool on) {
-    for (const Gateway& gateway : {pptpGateway, ipsecGateway, h323Gateway}) {
-        if (gateway.serves(row)) {
-            switchGateway(gateway, on, row.ip);
-            return 0;
-        }
-    }
-    return -1;
+    const Gateway* gateway = gatewayOf(row);
+    if (!gateway) return -1;
+    switchGateway(*gateway, on, row.ip);
+    return 0;
 }
 
 int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row) {
@@ -148,6 +158,13 @@ int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row) 
         }
     }
     return refusal;
+}
+
+void removeMappingsUnder(unsigned session, Ipv4 wan) {
+    for (const ServerpCfgParam& row : pRomeCfgParam->serverpCfgParam[session]) {
+        if (row.enable == 0 || gatewayOf(row)) continue;
+        for (uint8_t isTcp : tcpFlags(row)) (void)changeMapping(false, session, isTcp, wan, row);
+    }
 }
 
 int serverp_tableDriverAccess(unsigned session) {

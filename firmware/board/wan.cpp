@@ -30,9 +30,13 @@ void rememberWanAddress(unsigned session) {
     publishFile(lastAddressFile(session), lastWanAddress(session).str());
 }
 
-Ipv4 lastWanAddress(unsigned session) {
-    if (!wanAddress(session).isZero()) return wanAddress(session);
+Ipv4 rememberedWanAddress(unsigned session) {
     return Ipv4::parse(readFile(lastAddressFile(session)).value_or("")).value_or(Ipv4{});
+}
+
+Ipv4 lastWanAddress(unsigned session) {
+    const Ipv4 now = wanAddress(session);
+    return now.isZero() ? rememberedWanAddress(session) : now;
 }
 
 std::optional<unsigned> eventSession() {

@@ -30,10 +30,15 @@ unsigned wanSessionCount();
 // 0.0.0.0 while the session is down.
 Ipv4 wanAddress(unsigned session);
 
-// Link-down leaves the virtual servers and the DMZ host in the switch, under an address that the
-// next link may have again. lastWanAddress names it while the session is down, and is wanAddress
-// while it is up.
+// The virtual servers, the DMZ host and the protocol-based NAT of a session stand in the switch
+// under the address that the session had when they were installed. Link-down leaves the first two
+// there, under an address that the next link may have again; a link that ends with pppd killed has
+// no link-down at all; and each link event is a process of its own. So link-up, once it has taken
+// out what the last link installed, and link-down both note the session's address in /var/run.
 void rememberWanAddress(unsigned session);
+// The address noted last, or 0.0.0.0 before the first link.
+Ipv4 rememberedWanAddress(unsigned session);
+// wanAddress while the session is up, else rememberedWanAddress.
 Ipv4 lastWanAddress(unsigned session);
 
 // The session that the last link event was about. Nothing when the record names none that exists.

@@ -143,10 +143,11 @@ void bvave_NoteDashboardVisit(LanClient& pc) {
 }
 
 bool IsHtmlURL(std::string_view uri) {
-    constexpr size_t pathLimit = 256, shortestFileName = 6;
+    constexpr size_t shortestFileName = 6;
     constexpr std::array<std::string_view, 5> pageExtensions = {".html", ".htm", ".asp", ".aspx",
                                                                 ".php"};
-    const std::string_view path = uri.substr(0, std::min(uri.find('?'), pathLimit));
+    // The whole path: what a server reads ends where it ends.
+    const std::string_view path = uri.substr(0, uri.find('?'));
     if (path.ends_with('/')) return true;
     if (path.size() < shortestFileName) return false;
 

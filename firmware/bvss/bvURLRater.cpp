@@ -17,7 +17,9 @@ namespace {
 
 constexpr size_t messageLimit = 2048;  // Request and reply are both shorter.
 constexpr size_t serverNameLimit = 64;
-constexpr size_t ratedHostLimit = 260;  // The longest domain name, with a port.
+// Keeps the request within its buffer. It cuts no name that reaches a server: the proxy refuses a
+// host of more than the 253 characters of the longest domain name.
+constexpr size_t ratedHostLimit = 260;
 
 constexpr std::string_view g_ignore_mime[] = {".gif", ".jpg", ".jpe", ".tif",
                                               ".png", ".bmp", ".crl", ".css"};
@@ -165,6 +167,10 @@ Rating bv_url_filter_bvufsaci_cmr(const RatingQuery& query, RatingResult& result
 bool bv_url_filter_bvufsaci_check_mimetype(std::string_view path) {
     if (path.size() <= g_ignore_mime[0].size()) return true;
     const std::string_view file = path.substr(0, path.find('?'));
+    // Some servers read a path otherwise than as its bytes end: they drop what follows a ";" in a
+    // segment, or decode an escape into a "?" or a zero byte at which the name ends. Such a path
+    // is rated, whatever it seems to end in.
+    if (file.find_first_of(";%") != file.npos) return true;
     return std::ranges::none_of(g_ignore_mime,
                                 [&](std::string_view ending) { return file.ends_with(ending); });
 }

@@ -49,10 +49,12 @@ inline constexpr std::string_view gszAllHVCat =
 [[nodiscard]] Rating bv_url_filter_bvufsaci_cmr(const RatingQuery& query, RatingResult& result,
                                                 const UrlFilterConfig& config);
 
-// Whether the path is rated at all: pictures and style sheets are not.
+// Whether the path is rated at all: pictures and style sheets are not. `path` is the whole path
+// that the server reads, so that what it ends in is its real end.
 bool bv_url_filter_bvufsaci_check_mimetype(std::string_view path);
 
-// Always shorter than 2,048 bytes: a path that would not fit is cut.
+// Always shorter than 2,048 bytes: a path that would not fit is cut, and the URL is rated by the
+// part that fits (a failed rating would let a padded URL through).
 std::string bv_url_filter_build_bvufsatp_request(const RatingQuery& query, RatingType type,
                                                  const UrlFilterConfig& config);
 // False when the reply does not start with an HTTP status line.

@@ -77,14 +77,6 @@ std::string replace_special_char(std::string_view text) {
     return decoded.append(text);
 }
 
-// The first `size` bytes, without the start of a character that would not fit whole: the
-// configId goes back onto the stick, where a broken character would spoil its file.
-std::string cutWhole(std::string_view text, size_t size) {
-    if (text.size() <= size) return std::string(text);
-    while (size > 0 && (text[size] & 0xC0) == 0x80) --size;
-    return std::string(text.substr(0, size));
-}
-
 // The text behind the first tag that starts with `opening`, from the end of the tag's name.
 std::optional<std::string_view> behindTagName(std::string_view text, std::string_view opening) {
     for (size_t at; (at = text.find('<')) != npos;) {
@@ -121,9 +113,13 @@ std::optional<size_t> readElements(std::string_view file, Values& values) {
         std::string value =
             isSetting || i == ConfigId ? replace_special_char(*content) : std::string(*content);
         if ((isSetting && hasControlCharacter(value)) || (i == Ssid && value.empty())) return i;
-        const size_t size = wls_element_name[i].characters;
         if (i == ConfigId) std::erase_if(value, isControl);
-        values[i] = i == ConfigId ? cutWhole(value, size) : value.substr(0, size);
+        // No key longer than its element is one that a router can use, and a shorter copy of it
+        // would be a network that the stick's other devices cannot join.
+        if (i == NetworkKey && value.size() > wls_element_name[i].characters) return i;
+        // The configId goes back onto the stick, and the ssid into hostapd.conf and onto the air,
+        // where a broken character would spoil them.
+        values[i] = cutAtCharacter(value, wls_element_name[i].characters);
     }
     return std::nullopt;
 }

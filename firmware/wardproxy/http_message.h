@@ -20,6 +20,10 @@ enum class MessageState {
     BadRequest,  // No page: a bare refusal.
 };
 
+// The pages show at most this much of a request's target, as they always have. No decision sees
+// less than the whole.
+inline constexpr size_t shownTargetLimit = 2047;
+
 struct http_message {
     MessageState state = MessageState::None;
     // For the pages.

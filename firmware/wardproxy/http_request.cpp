@@ -62,33 +62,80 @@ bool isLabelChar(char c) {
     return isLetter(c) || isDigit(c) || c == '-' || c == '_';
 }
 
+// What a name in the DNS can be: longer ones exist nowhere, and services that keep a name in a
+// field of that size would see another.
+constexpr size_t nameLimit = 253, labelLimit = 63;
+// The longest text of an IPv6 address, "ffff:...:ffff:255.255.255.255".
+constexpr size_t addressLimit = 45;
+constexpr size_t portDigits = 5;
+constexpr unsigned portLimit = 65535, httpPort = 80, httpsPort = 443;
+
 // Labels with one dot between them, and at most one after the last.
 bool isName(std::string_view name) {
     if (name.ends_with('.')) name.remove_suffix(1);
-    return std::ranges::all_of(split(name, '.'), [](std::string_view label) {
-        return !label.empty() && std::ranges::all_of(label, isLabelChar);
-    });
+    return name.size() <= nameLimit &&
+           std::ranges::all_of(split(name, '.'), [](std::string_view label) {
+               return !label.empty() && label.size() <= labelLimit &&
+                      std::ranges::all_of(label, isLabelChar);
+           });
 }
 
 bool isAddressInBrackets(std::string_view name) {
     const std::string_view inside = name.substr(1, name.size() - 2);
-    return !inside.empty() && std::ranges::all_of(inside, [](char c) {
-        return isHexDigit(c) || c == ':' || c == '.';
-    });
+    return !inside.empty() && inside.size() <= addressLimit &&
+           std::ranges::all_of(inside,
+                               [](char c) { return isHexDigit(c) || c == ':' || c == '.'; });
+}
+
+// Where the name of a host ends and its port begins; npos without a closing bracket.
+size_t nameEnd(std::string_view host) {
+    if (!host.starts_with('[')) return std::min(host.find(':'), host.size());
+    const size_t bracket = host.find(']');
+    return bracket == host.npos ? host.npos : bracket + 1;
+}
+
+// After a name: nothing, a colon alone, or a colon and a port number. A server that reads more
+// digits than a port has may wrap them round to another.
+bool isPort(std::string_view port) {
+    if (port.empty() || port == ":") return true;
+    const std::string_view digits = port.substr(1);
+    return port.starts_with(':') && digits.size() <= portDigits &&
+           std::ranges::all_of(digits, isDigit) && parseNumber<unsigned>(digits) <= portLimit;
 }
 
 // A name, or an address in brackets, then at most a colon and the digits of a port. Servers
 // disagree over anything else: which colon of "a:1:2" starts the port, what a percent sign, a
-// blank, a control byte or an empty label means.
+// blank, a control byte or an empty label means, or a name longer than the DNS allows.
 bool isHost(std::string_view host) {
-    const bool inBrackets = host.starts_with('[');
-    const size_t nameEnd = inBrackets ? host.find(']') + 1 : std::min(host.find(':'), host.size());
-    if (nameEnd == 0) return false;  // No closing bracket.
-    const std::string_view port = host.substr(nameEnd);
-    const bool isPort =
-        port.empty() || (port.starts_with(':') && std::ranges::all_of(port.substr(1), isDigit));
-    const std::string_view name = host.substr(0, nameEnd);
-    return isPort && (inBrackets ? isAddressInBrackets(name) : isName(name));
+    const size_t end = nameEnd(host);
+    if (end == host.npos) return false;
+    const std::string_view name = host.substr(0, end);
+    return isPort(host.substr(end)) &&
+           (host.starts_with('[') ? isAddressInBrackets(name) : isName(name));
+}
+
+// The port of a host that isHost accepts, or the scheme's own when it names none.
+unsigned portOf(std::string_view host, unsigned schemePort) {
+    const std::string_view port = host.substr(std::min(nameEnd(host) + 1, host.size()));
+    return parseNumber<unsigned>(port).value_or(schemePort);
+}
+
+// Whether a URL's host and the Host header name one site, as servers compare them: the names
+// without regard to case or a trailing dot, and a port left out for the scheme's own. A server
+// that takes the URL's host and one that takes the Host header then serve the same site.
+bool isSameHost(std::string_view target, std::string_view urlHost, std::string_view hostHeader) {
+    const unsigned schemePort = equalsNoCase(target.substr(0, 5), "https") ? httpsPort : httpPort;
+    return !hostHeader.empty() && canonicalHost(urlHost) == canonicalHost(hostHeader) &&
+           portOf(urlHost, schemePort) == portOf(hostHeader, schemePort);
+}
+
+// Methods are compared case by case, as servers must. One that folds case would take "connect"
+// for a tunnel, or "head" for a request whose answer has no body, where the proxy reads neither.
+bool isCaseVariant(std::string_view method) {
+    constexpr std::string_view foldedByServers[] = {"CONNECT", "HEAD"};
+    return std::ranges::any_of(foldedByServers, [=](std::string_view name) {
+        return method != name && equalsNoCase(method, name);
+    });
 }
 
 bool isChunked(const ht_tokpara& coding) {
@@ -118,6 +165,9 @@ void http_header_transfer_encoding_cb(http_header& header,
     header.chunked = chunked != codings->end();
 }
 
+constexpr std::string_view upgradeName = "Upgrade", settingsName = "HTTP2-Settings",
+                           connectionName = "Connection";
+
 // A hop on the way drops the headers that Connection names, and would see another body or host.
 void http_header_connection_cb(http_header& header,
                                const std::optional<std::vector<ht_tokpara>>& options) {
@@ -126,7 +176,46 @@ void http_header_connection_cb(http_header& header,
         for (std::string_view name : keptToTheEnd) {
             if (equalsNoCase(option.token, name)) header.doubtful = true;
         }
+        if (equalsNoCase(option.token, upgradeName)) header.connectionUpgrade = true;
+        if (equalsNoCase(option.token, settingsName)) header.connectionNamesSettings = true;
     }
+}
+
+void http_header_upgrade_cb(http_header& header, std::string_view protocols) {
+    header.upgradeToWebSocket = ++header.upgradeLines == 1 && equalsNoCase(protocols, "websocket");
+}
+
+// A GET without a body that asks for WebSocket alone, as browsers ask (RFC 6455).
+bool asksForWebSocket(const http_header& header, std::string_view method) {
+    return method == "GET" && header.upgradeLines == 1 && header.upgradeToWebSocket &&
+           header.connectionUpgrade && !header.chunked && header.contentLength.value_or(0) == 0;
+}
+
+bool offersToSwitch(const http_header& header) {
+    return header.upgradeLines > 0 || header.connectionUpgrade || header.connectionNamesSettings ||
+           header.http2Settings;
+}
+
+bool isSwitchOption(std::string_view option) {
+    return equalsNoCase(option, upgradeName) || equalsNoCase(option, settingsName);
+}
+
+// A header line of a head that isFieldLine accepts, with its line end, without an offer to switch
+// protocols: the Upgrade and HTTP2-Settings lines go, and so do the Connection options that name
+// them. What is left is as it came, so that the proxy adds nothing; empty when nothing is left.
+std::string withoutSwitchOffer(std::string_view line) {
+    const size_t colon = line.find(':');
+    if (colon == line.npos) return std::string(line);  // The end of the head.
+    const std::string_view name = line.substr(0, colon);
+    if (equalsNoCase(name, upgradeName) || equalsNoCase(name, settingsName)) return {};
+    if (!equalsNoCase(name, connectionName)) return std::string(line);
+    const std::string_view value = line.substr(colon + 1, line.size() - lineEnd.size() - colon - 1);
+    std::vector<std::string> kept;
+    for (const std::string_view option : split(value, ',')) {
+        if (!trim(option).empty() && !isSwitchOption(trim(option))) kept.emplace_back(option);
+    }
+    return kept.empty() ? std::string()
+                        : concat(line.substr(0, colon + 1), join(kept, ","), lineEnd);
 }
 
 // A server might find another end of such a body than the proxy does, and take the difference for
@@ -149,8 +238,12 @@ RequestReader::RequestReader() {
         hooks_, "Transfer-Encoding", ht_pre_parser_tokpara_list,
         [this](const auto& codings) { http_header_transfer_encoding_cb(header_, codings); },
         needsValue);
-    hooktab_reg(hooks_, "Connection", ht_pre_parser_tokpara_list,
+    hooktab_reg(hooks_, connectionName, ht_pre_parser_tokpara_list,
                 [this](const auto& options) { http_header_connection_cb(header_, options); });
+    hooktab_reg(hooks_, upgradeName, ht_pre_parser_p_char1,
+                [this](std::string_view protocols) { http_header_upgrade_cb(header_, protocols); });
+    hooktab_reg(hooks_, settingsName, ht_pre_parser_p_char1,
+                [this](std::string_view) { header_.http2Settings = true; });
 }
 
 Framing RequestReader::framing() const {
@@ -184,8 +277,10 @@ RequestPart RequestReader::takeLine(std::string_view piece) {
 RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_view line) {
     const auto request = parseRequestLine(line);
     if (!request) return refuse();
+    if (isCaseVariant(request->method)) return refuse();
     // A CONNECT names a host and its port alone, and a server reads nothing else in its target.
-    connect_ = equalsNoCase(request->method, "CONNECT");
+    connect_ = request->method == "CONNECT";
+    webSocket_ = false;
     const std::string_view target = request->target;
     const size_t bracket = target.rfind(']'), colon = target.rfind(':');
     const bool hasPort = colon != target.npos && (bracket == target.npos || colon > bracket);
@@ -219,12 +314,17 @@ RequestPart RequestReader::takeHeadEnd() {
         return enter(State::Request, RequestPart::Head);
     }
     // A server that takes the URL's host may still look at the Host header, and one that knows
-    // better ignores it: both must name a host.
-    const auto targetHost = hostOfTarget(head().substr(urlStart_, urlLength_));
-    if ((targetHost && !isHost(*targetHost)) || (!header_.host.empty() && !isHost(header_.host))) {
+    // better ignores it: both must name a host, and the same one.
+    const std::string_view target = url();
+    const auto targetHost = hostOfTarget(target);
+    if ((targetHost && !isHost(*targetHost)) || (!header_.host.empty() && !isHost(header_.host)) ||
+        (targetHost && !isSameHost(target, *targetHost, header_.host))) {
         return refuse();
     }
     host_ = canonicalHost(targetHost.value_or(header_.host));
+    const std::string_view method = head().substr(0, head().find(' '));
+    webSocket_ = asksForWebSocket(header_, method);
+    if (!webSocket_ && offersToSwitch(header_)) dropSwitchOffer();
     if (header_.chunked) {
         body_.startChunked();
         return enter(State::Body, RequestPart::Head);
@@ -243,6 +343,20 @@ RequestPart RequestReader::takeBody(std::string_view piece) {
         case MessageBody::Step::Broken: break;
     }
     return refuse();
+}
+
+// The request line stays as it is, and with it url(). The head only shrinks, so it fits.
+void RequestReader::dropSwitchOffer() {
+    const std::string whole(head());
+    std::string_view rest = whole;
+    http_buffer_rset(head_);
+    for (size_t end; (end = rest.find(lineEnd)) != rest.npos;) {
+        const std::string_view line = rest.substr(0, end + lineEnd.size());
+        const bool isRequestLine = rest.data() == whole.data();
+        (void)http_buffer_append(head_,
+                                 isRequestLine ? std::string(line) : withoutSwitchOffer(line));
+        rest.remove_prefix(line.size());
+    }
 }
 
 void RequestReader::tunnel() {

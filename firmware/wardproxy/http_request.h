@@ -17,8 +17,6 @@
 
 namespace qm7 {
 
-inline constexpr size_t urlLimit = 2047;
-
 // The only headers that the proxy looks at.
 struct http_header {
     std::string host;
@@ -28,6 +26,11 @@ struct http_header {
     // "chunked" that is not the last coding, comes twice or has parameters; a Connection header
     // that names one of these headers, which a hop on the way would drop.
     bool doubtful = false;
+    // An offer to switch protocols: the Upgrade lines, and whether the one line names WebSocket
+    // alone; the Connection options and the HTTP2-Settings lines that go with an offer.
+    size_t upgradeLines = 0;
+    bool upgradeToWebSocket = false;
+    bool connectionUpgrade = false, connectionNamesSettings = false, http2Settings = false;
 };
 
 // What a piece turned out to be. What is passed on reads the same to every server that follows
@@ -61,17 +64,23 @@ public:
     // After a Head: whether it was a CONNECT, whose host() is the one it names. What follows is a
     // tunnel only if the server agrees; else it is the next request.
     bool isConnect() const { return connect_; }
+    // After a Head: whether it offers the server to switch to WebSocket, the one protocol to which
+    // the proxy lets a connection switch. Any other offer (h2c, say, whose new protocol would carry
+    // requests that nobody rates) has been taken out of head(), and the server answers the request
+    // as it is.
+    bool offersWebSocket() const { return webSocket_; }
     // From now on everything is a tunnel's, and nothing is read.
     void tunnel();
 
-    // The request line and the headers, as they came.
+    // The request line and the headers, as they go on: as they came, but for an offer to switch
+    // protocols other than to WebSocket.
     std::string_view head() const { return head_.view(); }
-    // The request line's URI, as a part of head(), cut to urlLimit.
-    std::string_view url() const {
-        return head().substr(urlStart_, std::min(urlLength_, urlLimit));
-    }
+    // The request line's URI, whole, as a part of head(): every decision sees what the server
+    // reads.
+    std::string_view url() const { return head().substr(urlStart_, urlLength_); }
     // The host that the server will take, in its canonical form (canonicalHost): the one named in
-    // the URI, else the Host header's. Empty when there is neither.
+    // the URI, which the Host header must name too, else the Host header's. Empty when there is
+    // neither.
     std::string_view host() const { return host_; }
 
 private:
@@ -87,6 +96,7 @@ private:
     RequestPart takeRequestLine(std::string_view piece, std::string_view line);
     RequestPart takeHeaderLine(std::string_view piece, std::string_view line);
     RequestPart takeHeadEnd();
+    void dropSwitchOffer();
     RequestPart takeBody(std::string_view piece);
     RequestPart enter(State state, RequestPart part);
     RequestPart refuse();
@@ -96,6 +106,7 @@ private:
     size_t urlStart_ = 0, urlLength_ = 0;
     bool oldVersion_ = false;  // HTTP/1.0, which knows no chunks.
     bool connect_ = false;
+    bool webSocket_ = false;
     http_header header_;
     std::string host_;
     hooktab hooks_;

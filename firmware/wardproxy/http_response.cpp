@@ -46,11 +46,14 @@ ResponseReader::ResponseReader() {
             chunked_ = list && equalsNoCase(list->back().token, "chunked");
         },
         needsValue);
+    hooktab_reg(hooks_, "Upgrade", ht_pre_parser_p_char1, [this](std::string_view protocols) {
+        upgradeToWebSocket_ = ++upgradeLines_ == 1 && equalsNoCase(protocols, "websocket");
+    });
 }
 
-void ResponseReader::expect(std::string_view method) {
+void ResponseReader::expect(std::string_view method, bool offersWebSocket) {
     owed_.push_back(
-        {.head = equalsNoCase(method, "HEAD"), .connect = equalsNoCase(method, "CONNECT")});
+        {.head = method == "HEAD", .connect = method == "CONNECT", .webSocket = offersWebSocket});
 }
 
 bool ResponseReader::owesConnectAnswer() const {
@@ -63,14 +66,16 @@ bool ResponseReader::owesConnectAnswer() const {
 Framing ResponseReader::framing() const {
     switch (state_) {
         case State::Body: return body_.framing();
-        case State::UntilClose: return asItComes;
+        case State::UntilClose:
+        case State::Refused: return asItComes;
         default: return byLine;
     }
 }
 
 void ResponseReader::take(std::string_view piece) {
     switch (state_) {
-        case State::UntilClose: return;
+        case State::UntilClose:
+        case State::Refused: return;
         case State::Body: return takeBody(piece);
         default: break;
     }
@@ -103,8 +108,11 @@ void ResponseReader::takeStatusLine(std::string_view line) {
     contentLength_.reset();
     chunked_.reset();
     badLength_ = false;
+    upgradeLines_ = 0;
+    upgradeToWebSocket_ = false;
     ht_parser_reset(parser_);
-    state_ = State::Headers;
+    const bool offeredWebSocket = !owed_.empty() && owed_.front().webSocket;
+    state_ = status_ == switchingProtocols && !offeredWebSocket ? State::Refused : State::Headers;
 }
 
 void ResponseReader::endHead() {
@@ -116,6 +124,8 @@ void ResponseReader::endHead() {
     const bool endIsKnown = chunked_ ? *chunked_ : hasLength;
     if (isInterim(status_)) {
         state_ = State::StatusLine;  // The answer itself is still to come.
+    } else if (status_ == switchingProtocols && !(upgradeLines_ == 1 && upgradeToWebSocket_)) {
+        state_ = State::Refused;
     } else if (status_ == switchingProtocols || (request.connect && status_ / 100 == 2)) {
         tunnelled_ = true;
         state_ = State::UntilClose;

@@ -28,8 +28,9 @@ public:
     ResponseReader& operator=(const ResponseReader&) = delete;
 
     // A request with this method has gone to the server, which owes it an answer. A server that
-    // agrees to a CONNECT, or switches protocols, sends a tunnel's bytes after that answer's head.
-    void expect(std::string_view method);
+    // agrees to a CONNECT, or switches to WebSocket where the request offered it, sends a
+    // tunnel's bytes after that answer's head. Methods are compared case by case.
+    void expect(std::string_view method, bool offersWebSocket = false);
 
     // How the next piece must be cut.
     Framing framing() const;
@@ -42,9 +43,14 @@ public:
     // Whether the server has begun an answer that it has not finished: a close now cuts it short,
     // unless the answer runs until the close.
     bool midAnswer() const { return state_ != State::StatusLine; }
-    // Whether the server has agreed to a CONNECT (2xx) or switched protocols (101): from the end
-    // of that head on, both ways carry a tunnel's bytes.
+    // Whether the server has agreed to a CONNECT (2xx) or switched to WebSocket (101): from the
+    // end of that head on, both ways carry a tunnel's bytes.
     bool tunnelled() const { return tunnelled_; }
+    // Whether the server switches protocols where it may not: to a request that offered no
+    // WebSocket, or to another protocol than WebSocket. What follows could carry requests that
+    // nobody rates, so neither the piece just taken nor anything after may reach the client, and
+    // the connection ends there. The client never sees that answer's head end.
+    bool switchedUnasked() const { return state_ == State::Refused; }
     // Whether the server has yet to say if it agrees to a CONNECT that has gone to it.
     bool owesConnectAnswer() const;
     // The whole answers so far, interim ones not counted.
@@ -55,7 +61,8 @@ private:
         StatusLine,
         Headers,
         Body,  // Chunk sizes and trailers included.
-        UntilClose
+        UntilClose,
+        Refused,  // After switchedUnasked().
     };
 
     void takeLine(std::string_view line);
@@ -66,7 +73,7 @@ private:
 
     State state_ = State::StatusLine;
     struct Owed {
-        bool head = false, connect = false;
+        bool head = false, connect = false, webSocket = false;
     };
     std::deque<Owed> owed_;  // In the order the requests went.
     bool tunnelled_ = false;
@@ -76,6 +83,8 @@ private:
     std::optional<uint64_t> contentLength_;
     bool badLength_ = false;
     std::optional<bool> chunked_;  // With a Transfer-Encoding: whether its last coding is chunked.
+    size_t upgradeLines_ = 0;
+    bool upgradeToWebSocket_ = false;  // Its one Upgrade line names WebSocket alone.
     hooktab hooks_;
     ht_parser parser_{hooks_};
 };

@@ -63,7 +63,8 @@ MessageState stateFor(FilterResult result) {
 
 http_message decide(LanClient& pc, std::string_view host, std::string_view url) {
     const auto page = [&](MessageState state, uint32_t categoryCode = 0) {
-        return http_message{state, concat(host, pathOfTarget(url)), categoryCode};
+        return http_message{state, concat(host, pathOfTarget(url.substr(0, shownTargetLimit))),
+                            categoryCode};
     };
     UrlFilterConfig config;
     // Without its settings the filter would pass for switched off.
@@ -146,6 +147,11 @@ private:
             return false;
         }
         answers_.take(piece);
+        // Nothing of that answer goes on, nor a page for a later request: the connection ends.
+        if (answers_.switchedUnasked()) {
+            message_ = {};
+            return false;
+        }
         server_.framing = answers_.framing();
         followTheServer();
         bvConnPass(client_, piece);
@@ -244,7 +250,9 @@ private:
 
         message_ = decide(pc_, host, request_.url());
         const std::string_view head = request_.head();
-        if (message_.state == MessageState::Relay) answers_.expect(head.substr(0, head.find(' ')));
+        if (message_.state == MessageState::Relay) {
+            answers_.expect(head.substr(0, head.find(' ')), request_.offersWebSocket());
+        }
         if (forDashboard) rewrittenHead_ = withBoxIdentity(head, request_.url());
         forward(forDashboard ? std::string_view(rewrittenHead_) : head);
         enter(request_.requestComplete() ? Phase::AwaitingAnswer : Phase::SendingBody);

@@ -24,7 +24,7 @@ const RouterTool routerTools[] = {
     {"switch", {"qm7switch"}, "The switch: tables | log | refuse N | accept N | dial N"},
     {"modem",
      {"qm7modem"},
-     "The 3G modem: plug [CARD] [TTY] [silent|babbling|no-carrier] | unplug"},
+     "The 3G modem: plug [CARD] [TTY] [silent|babbling|no-carrier] [ADDRESS] | unplug"},
     {"reset-button", {"qm7switch", "reset-button"}, "Hold the button that restores the defaults"},
 };
 

@@ -18,7 +18,8 @@ inline constexpr char consoleFile[] = "/.board/console.log";
 inline constexpr char switchLogFile[] = "/.board/switch.log";
 inline constexpr char portFile[] = "/.board/port";    // The forwarded port.
 inline constexpr char bootsFile[] = "/.board/boots";  // Boots completed since power-on.
-// What is plugged in: the words of `modem plug`, or "none".
+// What is plugged in: the words of `modem plug`, or "none". An address among them is the one that
+// the network gives the router's end of a call through that modem.
 inline constexpr char modemFile[] = "/.board/modem";
 // A FIFO. The DHCP server writes a byte when it starts, so that the PCs need not wait for a retry.
 inline constexpr char dhcpStartedFile[] = "/.board/dhcp-started";

@@ -120,6 +120,7 @@ private:
             while (receiveMore()) continue;
             return false;
         }
+        if (!response.switchTo.empty()) return switchAndEcho(response);
         std::this_thread::sleep_for(response.pauseBeforeHead);
         const size_t copies = request.method == "HEAD" ? 0 : response.copies;
         const size_t length = response.body.size() * response.copies;
@@ -155,6 +156,18 @@ private:
     bool reset() {
         const linger now{.l_onoff = 1, .l_linger = 0};
         setsockopt(socket_.get(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        return false;
+    }
+
+    // Until the client closes. What it sent after its request is echoed first.
+    bool switchAndEcho(const Response& response) {
+        const std::string head =
+            concat("HTTP/1.1 ", response.status, "\r\nUpgrade: ", response.switchTo,
+                   "\r\nConnection: Upgrade\r\n\r\n");
+        if (!sendAll(socket_.get(), head)) return false;
+        do {
+            if (!sendAll(socket_.get(), std::exchange(received_, {}))) return false;
+        } while (receiveMore());
         return false;
     }
 

@@ -40,7 +40,8 @@ Response paused(std::string_view secondsAndFraming) {
 }  // namespace
 
 Response answer(const Request& request) {
-    constexpr std::string_view bulkPath = "/bulk/", pausePath = "/pause/", latePath = "/late/";
+    constexpr std::string_view bulkPath = "/bulk/", pausePath = "/pause/", latePath = "/late/",
+                               switchPath = "/switch/";
     const std::string_view path = request.target;
     if (request.host == ratingHost) return answerRating(path);
     // A web server, not a proxy: like the real ones, it opens no tunnel.
@@ -48,6 +49,10 @@ Response answer(const Request& request) {
     if (path == "/echo") return {.contentType = rawBytes, .body = request.body};
     if (path.starts_with(bulkPath)) return bulk(leadingNumber(path.substr(bulkPath.size())));
     if (path.starts_with(pausePath)) return paused(path.substr(pausePath.size()));
+    if (path.starts_with(switchPath)) {
+        return {.status = "101 Switching Protocols",
+                .switchTo = std::string(path.substr(switchPath.size()))};
+    }
     if (path.starts_with(latePath)) {
         const auto seconds = std::chrono::seconds(leadingNumber(path.substr(latePath.size())));
         return {.contentType = rawBytes, .body = request.body, .pauseBeforeHead = seconds};

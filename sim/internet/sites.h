@@ -29,6 +29,9 @@ struct Response {
     size_t copies = 1;    // The body is sent this many times over.
     bool silent = false;  // Nothing is sent, and the connection stays open.
     Framing framing = Framing::Length;
+    // With a protocol: a 101 that switches to it, whatever the request asked, and then every byte
+    // that comes is sent back, as by an echo service over WebSocket.
+    std::string switchTo;
     std::chrono::seconds pauseBeforeHead{}, pauseMidway{};  // Midway through the body.
 };
 
@@ -42,6 +45,7 @@ struct Response {
 //             Content-Length 1000, and after the first 500 and the pause the connection ends, in
 //             order or by a reset
 //   /late/S   the request's body as for /echo, S seconds after it came
+//   /switch/P a 101 that switches to the protocol P, asked for or not, and then an echo
 // A request that expects 100-continue gets it before its body is read.
 // Called from one thread for each connection.
 Response answer(const Request& request);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "../board/state.h"
+#include "base/address.h"
 #include "base/file.h"
 #include "base/pid_file.h"
 #include "base/strings.h"
@@ -25,7 +26,8 @@ constexpr std::pair<std::string_view, Manner> manners[] = {
 
 int printUsage() {
     std::fputs(
-        "usage: modem plug [CARD] [TTY-NUMBER] [silent|babbling|no-carrier] | unplug\ncards:",
+        "usage: modem plug [CARD] [TTY-NUMBER] [silent|babbling|no-carrier] [ADDRESS] | unplug\n"
+        "ADDRESS is what the network gives the router's end of a call\ncards:",
         stderr);
     for (const CardModel& model : cardDatabase) {
         std::fputs(concat(" ", trim(model.name)).c_str(), stderr);
@@ -44,6 +46,8 @@ bool applyWord(std::string_view word, Modem& modem) {
         modem.manner = manner->second;
     } else if (const auto tty = parseNumber<uint8_t>(word)) {
         modem.tty = *tty;
+    } else if (Ipv4::parse(word)) {
+        // pppd reads it from the modem file when it makes a call.
     } else {
         return false;
     }

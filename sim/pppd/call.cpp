@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include "../board/state.h"
+#include "base/address.h"
 #include "base/file.h"
 #include "base/process.h"
 #include "base/strings.h"
@@ -25,6 +27,15 @@ constexpr unsigned firstSessionId = 100;
 
 constexpr char scriptLog[] = "/var/ppp/connect-errors";
 
+// A modem may come with an address of its own network; the other calls get the provider's.
+std::string offeredAddress(const PppOptions& options) {
+    const std::string modem = options.device.empty() ? "" : readFile(modemFile).value_or("");
+    for (std::string_view word : splitWords(modem)) {
+        if (Ipv4::parse(word)) return std::string(word);
+    }
+    return offeredAddresses[options.unit % std::size(offeredAddresses)];
+}
+
 class Call {
 public:
     Call(const PppOptions& options, const Fd& orders)
@@ -32,7 +43,7 @@ public:
           orders_(orders),
           unit_(std::to_string(options.unit)),
           local_(options.localAddress) {
-        if (local_.empty()) local_ = offeredAddresses[options.unit % std::size(offeredAddresses)];
+        if (local_.empty()) local_ = offeredAddress(options);
     }
 
     bool make() {

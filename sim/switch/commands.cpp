@@ -7,8 +7,10 @@ namespace {
 
 using enum Effect;
 
-// No key holds a WAN address that a redial can change: link-up adds the virtual servers, the DMZ
-// host and the route again without link-down having removed them.
+// Link-up adds the virtual servers, the DMZ host and the route again without link-down having
+// removed them: a redial with the same address puts the same rows. A mapping and the DMZ host are
+// known by the WAN address too, so that those of another address stay until they are removed
+// under it.
 constexpr CommandForm commands[] = {
     {2, "setUpVlan", 'f', "@uxm", Put, "vlan", "0"},
     {5, "beginInterfaceSetup", 'f', "@"},
@@ -22,8 +24,8 @@ constexpr CommandForm commands[] = {
     {50, "flushAclRule", 'b', "und", Flush, "acl", "012"},
     {51, "setDefaultAcl", 'b', "und", Put, "acl-default", "01"},
     {52, "addAclRule", 'b', "undr", Append, "acl"},
-    {53, "addNaptServerPortMapping", 'b', "uBAHAH", Put, "server-port", "013"},
-    {54, "delNaptServerPortMapping", 'b', "uBAHAH", Remove, "server-port", "013"},
+    {53, "addNaptServerPortMapping", 'b', "uBAHAH", Put, "server-port", "0123"},
+    {54, "delNaptServerPortMapping", 'b', "uBAHAH", Remove, "server-port", "0123"},
     {55, "setSecondSessionHangUp", 'f', "uu", Put, "idle-hang-up", "0"},
     {56, "registerSignalPid", 'f', "u", Put, "signal-pid"},
     {58, "pppoeSessionDown", 'f', "su", Flush, "pppoe-up", "1"},
@@ -50,8 +52,8 @@ constexpr CommandForm commands[] = {
     {2018, "specifyNetworkIntfLinkLayerType", 'a', "nuu", Put, "link-layer", "0"},
     {2020, "addIpUnnumbered", 'a', "nna", Put, "unnumbered", "0"},
     {2022, "setLanSideExternalIpInterface", 'a', "naad", Put, "lan-side-block", "0"},
-    {2023, "addDmzHost", 'b', "uAA", Put, "dmz", "0"},
-    {2024, "delDmzHost", 'b', "uA", Remove, "dmz", "0"},
+    {2023, "addDmzHost", 'b', "uAA", Put, "dmz", "01"},
+    {2024, "delDmzHost", 'b', "uA", Remove, "dmz", "01"},
     {2028, "flushTriggerPortRules", 'f', "", Flush, "trigger"},
     {2029, "addTriggerPortRule", 'b', "UBHHBHHU", Append, "trigger"},
     {2031, "setWanStatus", 'f', "uu", Put, "wan-status", "0"},
@@ -68,8 +70,8 @@ constexpr CommandForm commands[] = {
     {2045, "setTimeZone", 'f', "d", Put, "time-zone"},
     {2046, "setMtu", 'f', "u", Put, "mtu"},
     {2047, "setPppoeDefaultDialSessionId", 'a', "u", Put, "default-session"},
-    {2049, "addNaptServerPortRange", 'b', "uBAHAHH", Put, "server-range", "013"},
-    {2050, "delNaptServerPortRange", 'b', "uBAHAHH", Remove, "server-range", "013"},
+    {2049, "addNaptServerPortRange", 'b', "uBAHAHH", Put, "server-range", "0123"},
+    {2050, "delNaptServerPortRange", 'b', "uBAHAHH", Remove, "server-range", "0123"},
     {2051, "setUdpSizeThreshValue", 'f', "uu", Put, "udp-size", "0"},
     {2055, "addSession", 'a', "UUnH", Put, "tunnel"},
     {2056, "delSession", 'd', "u", Remove, "tunnel"},

@@ -71,23 +71,31 @@ def test_a_site_is_judged_by_the_host_its_server_reads(parental):
         ("/films", [" ADULT.Example.Test"], "blocked"),
         ("/films", [f" {ADULT}:80"], "blocked"),
         ("/films", [f"\t{ADULT.upper()}.:80 "], "blocked"),
-        (f"http://{ADULT}/films", [f" {SITE}"], "blocked"),
-        (f"HTTP://{ADULT}.:80/films", [f" {SITE}"], "blocked"),
+        (f"http://{ADULT}/films", [f" {ADULT}"], "blocked"),
+        (f"HTTP://{ADULT}.:80/films", [f" {ADULT.upper()}"], "blocked"),
+        # A URL's host and a Host header that differ are read two ways: nginx takes the URL's,
+        # lighttpd refuses, and a server that picks its site by Host takes the header's.
+        (f"http://{ADULT}/films", [f" {SITE}"], "refused"),
+        (f"http://{SITE}/", [f" {ADULT}"], "refused"),
+        (f"http://{SITE}:8080/", [f" {SITE}"], "refused"),
+        (f"http://{SITE}/", [], "refused"),
         ("/films", [f" {ADULT}", f" {SITE}"], "refused"),
         ("/films", [f" {SITE}", f" {ADULT}"], "refused"),
         ("/films", ["", f" {ADULT}"], "refused"),
         ("/", [" WWW.Example.Test.:80"], "site"),
-        (f"http://{SITE}/", [f" {ADULT}"], "site"),
+        (f"http://{SITE}:80/", [f" {SITE.upper()}."], "site"),
     ]
     assert [answer(target, *hosts) for target, hosts, _ in cases] == [case[2] for case in cases]
     assert parental.requests_to(ADULT) == []
-    assert parental.requests_to(SITE)[-2:] == ["/", f"http://{SITE}/"]
+    assert parental.requests_to(SITE)[-2:] == ["/", f"http://{SITE}:80/"]
     # The first rating served every spelling, and the question names the site as it always has.
     assert [question.split(ADULT)[1] for question in ratings_of(parental, ADULT)] == ["/80/films"]
 
 
 BAD_REQUEST = b"HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"
 LIGHTTPD_ADDRESS, LIGHTTPD_PORT = "198.51.100.80", 8080
+NGINX_ADDRESS, NGINX_PORT = "198.51.100.81", 8081
+REAL_SERVERS = {"lighttpd": LIGHTTPD_ADDRESS, "nginx": NGINX_ADDRESS}
 CHUNKED_POST = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nTransfer-Encoding: chunked\r\n\r\n"
 # Spellings that a server may read otherwise than the proxy, each with the blocked site where some
 # server would take it. After a chunk that ends in a bare line feed, a server that skips two bytes
@@ -120,7 +128,7 @@ TWO_WAYS = [
     (CHUNKED_POST + f"3\r\nabc\n0\r\nabGET /xx HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", None),
     # Blocked as before.
     (f"GET /films HTTP/1.1\r\nHost:\t{ADULT.upper()}.:80 \r\n\r\n", "blocked"),
-    (f"GET HTTP://{ADULT}./films HTTP/1.1\r\nHost: {SITE}\r\n\r\n", "blocked"),
+    (f"GET HTTP://{ADULT}./films HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "blocked"),
     (f"GET / HTTP/1.1\r\nHost: {SITE}\r\n\r\nGET / HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "blocked"),
 ]
 
@@ -152,11 +160,29 @@ def judge_two_ways(parental, address):
     return [shown if expected else None for shown, (_, expected) in zip(outcomes, TWO_WAYS)]
 
 
+def serve_from(internet, address, port):
+    """Gives the internet host another address, whose port 80 it forwards to `port` there: the
+    simulated server holds port 80 on every address."""
+    internet.run(["ip", "address", "add", f"{address}/32", "dev", "lo"])
+    table = "origin" + address.replace(".", "_")
+    rules = (
+        f"table ip {table} {{\n chain prerouting {{\n  type nat hook prerouting priority dstnat\n"
+        f"  ip daddr {address} tcp dport 80 dnat to {address}:{port}\n"
+        " }\n}\n"
+    )
+    internet.run(["nft", "-f", "-"], input=rules.encode())
+
+
+def log_reader(log):
+    # Servers write their logs in batches.
+    return lambda: log.read_text(errors="replace").splitlines() if log.exists() else []
+
+
 @pytest.fixture
 def lighttpd(parental, tmp_path):
-    """lighttpd as the web server of another address of the internet host. The simulated server
-    holds port 80 on every address there, so the host forwards that address's port 80 to lighttpd's
-    own. Returns a reader of lighttpd's access log, whose lines are 'HOST "REQUEST LINE" STATUS'."""
+    """lighttpd as the web server of another address of the internet host. Returns a reader of its
+    access log, whose lines are 'HOST "REQUEST LINE" STATUS'. As in Debian's own configuration, it
+    speaks HTTP/2 and switches to it when a request offers h2c."""
     internet, folder = parental.board.internet, tmp_path / "lighttpd"
     (folder / "www").mkdir(parents=True)
     (folder / "www/index.html").write_text("<h1>Welcome to lighttpd</h1>\n")
@@ -168,18 +194,47 @@ def lighttpd(parental, tmp_path):
         f'server.modules += ("mod_accesslog")\naccesslog.filename = "{log}"\n'
         'accesslog.format = "%V \\"%r\\" %>s"\n'
     )
-    internet.run(["ip", "address", "add", f"{LIGHTTPD_ADDRESS}/32", "dev", "lo"])
-    rules = (
-        "table ip origin {\n chain prerouting {\n  type nat hook prerouting priority dstnat\n"
-        f"  ip daddr {LIGHTTPD_ADDRESS} tcp dport 80 dnat to {LIGHTTPD_ADDRESS}:{LIGHTTPD_PORT}\n"
-        " }\n}\n"
-    )
-    internet.run(["nft", "-f", "-"], input=rules.encode())
+    serve_from(internet, LIGHTTPD_ADDRESS, LIGHTTPD_PORT)
     internet.start(["/usr/sbin/lighttpd", "-D", "-f", folder / "lighttpd.conf"])
     listening = f"{LIGHTTPD_ADDRESS}:{LIGHTTPD_PORT} "
     wait_for(lambda: listening in internet.run(["ss", "-ltn"]).text, "lighttpd")
-    # It writes its log in batches.
-    return lambda: log.read_text(errors="replace").splitlines() if log.exists() else []
+    return log_reader(log)
+
+
+@pytest.fixture
+def nginx(parental, tmp_path):
+    """nginx, as lighttpd above, on an address of its own."""
+    internet, folder = parental.board.internet, tmp_path / "nginx"
+    (folder / "www").mkdir(parents=True)
+    (folder / "www/index.html").write_text("<h1>Welcome to nginx</h1>\n")
+    log = folder / "access.log"
+    temporary = " ".join(
+        f"{kind}_temp_path {folder}/{kind};"
+        for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi")
+    )
+    (folder / "nginx.conf").write_text(
+        f"daemon off; master_process off; user root; pid {folder}/nginx.pid;\n"
+        f"error_log {folder}/error.log;\n"
+        "events {}\n"
+        f"http {{ log_format hosts '$host \"$request\" $status'; access_log {log} hosts;\n"
+        f"  {temporary}\n"
+        f"  server {{ listen {NGINX_ADDRESS}:{NGINX_PORT}; root {folder}/www; }}\n}}\n"
+    )
+    serve_from(internet, NGINX_ADDRESS, NGINX_PORT)
+    internet.start(["/usr/sbin/nginx", "-c", folder / "nginx.conf", "-p", folder])
+    listening = f"{NGINX_ADDRESS}:{NGINX_PORT} "
+    wait_for(lambda: listening in internet.run(["ss", "-ltn"]).text, "nginx")
+    return log_reader(log)
+
+
+@pytest.fixture(params=["simulated", "lighttpd", "nginx"])
+def origin(request, parental):
+    """The address of a web server in the internet, and a reader of its log, a line for each
+    request that names the site: the simulated server's, lighttpd's or nginx's."""
+    if request.param == "simulated":
+        log = parental.board.internet_log
+        return INTERNET_ADDRESS, lambda: [line for line in log() if RATING not in line]
+    return REAL_SERVERS[request.param], request.getfixturevalue(request.param)
 
 
 def test_a_request_that_servers_may_read_two_ways_never_reaches_the_simulated_origin(parental):
@@ -189,11 +244,124 @@ def test_a_request_that_servers_may_read_two_ways_never_reaches_the_simulated_or
     assert not [line for line in sites if ADULT in line.lower() or "/xx" in line]
 
 
-def test_a_request_that_servers_may_read_two_ways_never_reaches_lighttpd(parental, lighttpd):
-    assert judge_two_ways(parental, LIGHTTPD_ADDRESS) == [outcome for _, outcome in TWO_WAYS]
-    wait_for(lambda: f'{SITE} "GET /?last HTTP/1.1" 200' in lighttpd(), "lighttpd's log")
-    assert not [line for line in lighttpd() if ADULT in line.lower() or "/xx" in line]
+@pytest.mark.parametrize("server", REAL_SERVERS)
+def test_a_request_that_servers_may_read_two_ways_never_reaches_a_real_server(
+    parental, request, server
+):
+    log = request.getfixturevalue(server)
+    assert judge_two_ways(parental, REAL_SERVERS[server]) == [outcome for _, outcome in TWO_WAYS]
+    wait_for(lambda: f'{SITE} "GET /?last HTTP/1.1" 200' in log(), f"{server}'s log")
+    assert not [line for line in log() if ADULT in line.lower() or "/xx" in line]
     assert parental.requests_to(SITE) == [] and parental.requests_to(ADULT) == []
+
+
+def h2_request(authority, path):
+    """HTTP/2's preface and a GET on stream 3, as a client sends them once a server has switched to
+    h2c for its stream 1. The header block is in plain literals."""
+
+    def frame(kind, flags, stream, payload=b""):
+        size, stream = len(payload).to_bytes(3, "big"), stream.to_bytes(4, "big")
+        return size + bytes([kind, flags]) + stream + payload
+
+    def literal(name_index, value):
+        return bytes([name_index, len(value)]) + value.encode()
+
+    headers = b"\x82\x86" + literal(4, path) + literal(1, authority)  # GET, http, :path, :authority
+    settings, headers_frame, end_stream_and_headers = 4, 1, 5
+    return (
+        b"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n"
+        + frame(settings, 0, 0)
+        + frame(headers_frame, end_stream_and_headers, 3, headers)
+    )
+
+
+H2C_OFFER = (
+    f"GET / HTTP/1.1\r\nHost: {SITE}\r\nConnection: Upgrade, HTTP2-Settings\r\nUpgrade: h2c\r\n"
+    "HTTP2-Settings: AAMAAABkAAQCAAAAAAIAAAAA\r\n\r\n"
+)
+FAKE_SWITCH = "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n"
+# Each with what a server reads in it, and the PC's outcome. However long or however spelt, the
+# filter rates what the server reads, or refuses what servers would read two ways.
+ON_WHAT_GOES_ON = [
+    # The end of the path that the server reads, not of a copy cut at the rating question's size.
+    (f"GET /{'a' * 2042}.css/../films/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "blocked"),
+    (f"GET /{'a' * 5000} HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "blocked"),
+    (f"GET /films;.css HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "blocked"),
+    # Two hosts, or one only in the URL.
+    (f"GET http://{SITE}/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "refused"),
+    (f"GET http://{SITE}/films HTTP/1.0\r\n\r\n", "refused"),
+    # Methods by case: a server that folds it would open a tunnel, or answer without a body.
+    (f"connect {SITE}:80 HTTP/1.1\r\n\r\nGET /films HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "refused"),
+    (
+        f"head /echo HTTP/1.1\r\nHost: {SITE}\r\nContent-Length: {len(FAKE_SWITCH)}\r\n\r\n"
+        f"{FAKE_SWITCH}GET /films HTTP/1.1\r\nHost: {ADULT}\r\n\r\n",
+        "refused",
+    ),
+    # Names that no DNS has: 323 characters, or a label of 64.
+    (f"GET /films HTTP/1.1\r\nHost: {('a' * 60 + '.') * 5}{ADULT}\r\n\r\n", "refused"),
+    (f"GET /films HTTP/1.1\r\nHost: {'a' * 64}.{ADULT}\r\n\r\n", "refused"),
+    # An offer of h2c goes on without the offer: lighttpd would switch, and serve the adult site
+    # over HTTP/2. The server answers over HTTP/1.1, and the preface is no request.
+    (H2C_OFFER.encode() + h2_request(ADULT, "/films"), "refused"),
+]
+
+
+def test_the_filter_decides_on_what_the_server_reads(parental, origin):
+    address, log = origin
+    pc1 = parental.board.pc1
+    sent = [r if isinstance(r, bytes) else r.encode() for r, _ in ON_WHAT_GOES_ON]
+    assert [last_answer(pc1.exchange(request, address)) for request in sent] == [
+        outcome for _, outcome in ON_WHAT_GOES_ON
+    ]
+    # A client that offers h2c still gets the page, over HTTP/1.1.
+    curl = ["curl", "-sv", "--http2", "--resolve", f"{SITE}:80:{address}"]
+    shown = pc1.run([*curl, f"http://{SITE}/?last"])
+    assert "Welcome to " in shown.text and "< HTTP/1.1 200" in shown.stderr.decode()
+    wait_for(lambda: [line for line in log() if "/?last" in line], "the server's log")
+    assert not [line for line in log() if ADULT in line.lower()]
+
+
+def test_lighttpd_would_switch_to_h2c_but_is_not_asked_to(parental, lighttpd):
+    direct = f"http://{LIGHTTPD_ADDRESS}:{LIGHTTPD_PORT}/"
+    offered = parental.board.internet.run(["curl", "-sv", "--http2", direct]).stderr.decode()
+    assert "< HTTP/1.1 101 Switching Protocols" in offered
+    through = parental.board.pc1.run(["curl", "-sv", "--http2", f"http://{LIGHTTPD_ADDRESS}/"])
+    assert "Welcome to lighttpd" in through.text
+    assert "101" not in through.stderr.decode() and "< HTTP/1.1 200" in through.stderr.decode()
+
+
+def test_a_tunnel_opens_only_for_the_websocket_that_the_request_offered(parental):
+    """The simulated origin switches to whatever /switch/ names, asked or not, and then echoes."""
+    pc1 = parental.board.pc1
+    offer = f"Host: {SITE}\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+    message = b"\x81\x05hello"
+    with pc1.connect(INTERNET_ADDRESS) as connection:
+        connection.sendall(f"GET /switch/websocket HTTP/1.1\r\n{offer}\r\n".encode())
+        head = b""
+        while not head.endswith(b"\r\n\r\n"):
+            head += connection.recv(1)
+        assert head.startswith(b"HTTP/1.1 101 Switching Protocols\r\n")
+        connection.sendall(message)
+        echoed = b""
+        while len(echoed) < len(message):
+            echoed += connection.recv(64)
+        assert echoed == message
+
+    # A 101 to a request that offered nothing, or to another protocol than the one offered: the
+    # PC sees no end of that head, nor a page behind it, but a reset, and nothing it sends gets
+    # through.
+    behind = f"GET /films HTTP/1.1\r\nHost: {ADULT}\r\n\r\n"
+    for request in (
+        f"GET /switch/websocket HTTP/1.1\r\nHost: {SITE}\r\n\r\n{behind}",
+        f"GET /switch/h2c HTTP/1.1\r\n{offer}\r\n{behind}",
+        H2C_OFFER.replace("GET /", "GET /switch/h2c") + behind,
+    ):
+        with pc1.connect(INTERNET_ADDRESS) as connection:
+            connection.sendall(request.encode())
+            shown, end = read_to_end(connection)
+        assert b"\r\n\r\n" not in shown and b"GET /films" not in shown, shown
+        assert end == "reset"
+    assert parental.requests_to(ADULT) == []
 
 
 def test_chromium_shows_the_site_the_block_page_and_the_dashboard(parental, new_browser):

@@ -291,7 +291,8 @@ def test_a_stored_value_that_the_page_does_not_offer_survives_apply(web):
 def test_what_the_switch_refuses_is_not_stored_as_in_force(web):
     for command in (2023, 2010, 2708):
         web.board.sim("switch", "refuse", command)
-    web.submit("setDmz", {"ms": 1, "enable": 1, "ip4": 9}, {DMZ1 + 4: ip("0.0.0.9")}, "dmz.asp?ms=1")
+    web.submit("setDmz", {"ms": 1, "enable": 1, **octets("ip", "192.168.0.9")}, {DMZ1 + 4: ip("192.168.0.9")},
+               "dmz.asp?ms=1")
     web.submit("setRouting", {"route0": "10.0.0.0", "mask0": "255.0.0.0", "interface0": 2},
                {ROUTES: ip("10.0.0.0", "255.0.0.0") + bytes(92)}, "routing.asp")
     web.post("setQos1", {"ab_switch": 1, "pq_inrl_0": "1M"})

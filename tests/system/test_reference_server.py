@@ -146,6 +146,8 @@ def test_a_failing_flash_is_reported_and_nothing_restarts(web, firmware):
     for response in [web.post("setStaticWizard"), web.post("systemDefault"), upload(web, multipart(firmware))]:
         assert response.status == 500 and "flash" in response.text
     web.expect_record(before)
+    assert web.post("setUpnp", {"enable": 0}).status == 500
+    web.expect_record(before)
     assert web.post("setUdpBlocking").status == 500
     assert "Update failed" in web.post("setFlash", {"so": "0x40000", "co": "x"}).text
     assert restarts(web) == 0

@@ -18,9 +18,12 @@ PROXY_PORT = 10080
 
 # Places in the configuration record.
 MAC_FILTER_ON, REMOTE_MANAGEMENT, FIREWALL, SERVERS = 1117, 2224, 2308, 3524
-DMZ, MAC_FILTER, SSID = 7780, 8752, 13728
+DMZ, MAC_FILTER, SSID, PROTOCOL_NAT = 7780, 8752, 13728, 16712
 
 PC1, PC2 = "192.168.0.100", "192.168.0.101"
+# Addresses that are no one host. The router's own sockets take in what is sent to them.
+NO_SINGLE_HOSTS = ["255.255.255.255", "224.0.0.1", "239.255.255.250", "127.0.0.1", "0.1.2.3", "240.0.0.1"]
+BEYOND_THE_LAN = "10.8.0.5"
 SAVED = "Settings Saved"
 OTHER_INTERNET_ADDRESS = "198.51.100.53"
 
@@ -147,6 +150,9 @@ def test_neither_the_dmz_nor_a_virtual_server_leads_the_internet_to_the_router(p
         ("/adv_virtual.cgi", server(80, 8000), "Invalid Private IP of LAN Server."),
         ("/adv_virtual.cgi", server(PROXY_PORT, 8001), "Invalid Private IP of LAN Server."),
     ]
+    for port, no_host in enumerate(NO_SINGLE_HOSTS, start=8002):
+        fields = server(80, port) | {"ip": no_host}
+        refused.append(("/adv_virtual.cgi", fields, "Invalid Private IP of LAN Server."))
     before = board.router.record(DMZ, 8), board.router.record(SERVERS, 20 * 60), stored_image(board)
     for form, fields, message in refused:
         reply = board.post(form, fields).text
@@ -160,6 +166,10 @@ def test_neither_the_dmz_nor_a_virtual_server_leads_the_internet_to_the_router(p
     assert "Settings Saved" in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
     for port in (80, PROXY_PORT):
         assert_forwarded(board, port, board.pc1, port)
+    # A host that a static route reaches beyond the LAN is a host like any other.
+    fields = server(80, 8100) | {"ip": BEYOND_THE_LAN}
+    assert "Settings Saved" in board.post("/adv_virtual.cgi", fields).text
+    assert f"server-port: 0, 1, {PPP_ADDRESS}, 8100, {BEYOND_THE_LAN}, 80" in forwarded_tables(board)
 
 
 def lan_page(address, domain=""):
@@ -176,7 +186,7 @@ def left_out(rule, address):
 
 
 def forwarded_tables(board):
-    return re.findall(r"^(?:dmz|server-\w+):.*", board.switch_tables(), re.MULTILINE)
+    return re.findall(r"^(?:dmz|server-\w+|protocol-nat):.*", board.switch_tables(), re.MULTILINE)
 
 
 def test_a_lan_address_that_a_rule_names_takes_the_rule_out_of_force(parental):
@@ -198,7 +208,22 @@ def test_a_lan_address_that_a_rule_names_takes_the_rule_out_of_force(parental):
     assert left_out("virtual server of WAN port 8000", router) in second_life
 
 
-@pytest.mark.parametrize("router", [LAN_ADDRESS, PPP_ADDRESS])
+def assert_nothing_answers_udp(board, port):
+    """Nothing that the internet sends to the WAN address reaches a socket of the router's own."""
+    with board.router.socket(socket.SOCK_DGRAM) as inside, board.internet.socket(socket.SOCK_DGRAM) as outside:
+        inside.bind(("", port))
+        inside.settimeout(SILENCE)
+        outside.settimeout(SILENCE)
+        outside.sendto(b"anyone there?", (PPP_ADDRESS, port))
+        with contextlib.suppress(socket.timeout):
+            data, sender = inside.recvfrom(100)
+            inside.sendto(b"me: " + data, sender)
+            pytest.fail(f"a socket on 0.0.0.0 in the router got {data!r} from {sender}")
+        with pytest.raises(socket.timeout):
+            outside.recv(100)
+
+
+@pytest.mark.parametrize("router", [LAN_ADDRESS, PPP_ADDRESS, "255.255.255.255"])
 def test_loaded_settings_that_name_the_router_open_nothing_to_it(board, router):
     wait_for_call(board)
     settings = bytearray(board.get("/CONFIG.BIN").body)
@@ -216,6 +241,7 @@ def test_loaded_settings_that_name_the_router_open_nothing_to_it(board, router):
     assert left_out("virtual server of WAN port 8000", router) in second_life
     for port in (80, 8000):
         assert_cannot_connect(board.internet, PPP_ADDRESS, port)
+    assert_nothing_answers_udp(board, 7000)
 
 
 def test_a_dmz_host_and_a_server_on_a_pc_outlast_a_saved_lan_page(board):
@@ -300,3 +326,58 @@ def test_signals_dial_save_and_reset(board):
     send(51)
     board.wait_for_boot(3)
     assert stored_ssid() == b"QM7"
+
+
+def wait_for_link_with(board, address, calls=1):
+    board.wait_for_console(f"pppd: ppp0 is up with {address}", calls)
+    wait_for_call(board)
+
+
+EARLIER_WAN_ADDRESS = "203.0.113.20"
+
+
+def replug_modem(board):
+    board.sim("modem", "plug")
+
+
+def kill_pppd(board):
+    """The network hands its next call another address, and the call ends without link-down."""
+    board.router.write("/.board/modem", "Zelmora-LQA-410")
+    board.router.run("kill -9 $(cat /var/run/ppp0.pid)")
+
+
+@pytest.mark.parametrize("end_link", [replug_modem, kill_pppd], ids=["link-down", "pppd killed"])
+@pytest.mark.board(arguments=("--modem", f"Zelmora-LQA-410 {EARLIER_WAN_ADDRESS}"))
+def test_a_link_with_a_new_address_takes_out_what_the_last_link_installed(board, end_link):
+    wait_for_link_with(board, EARLIER_WAN_ADDRESS)
+    assert (board.pc1.lease(), board.pc2.lease()) == (PC1, PC2)
+    # Whole GRE to pc2, which only a link-up puts in the switch.
+    board.router.patch_record(PROTOCOL_NAT, struct.pack(">BB2x4s", 47, 1, inet_aton(PC2)))
+    redial(board)
+    # The server is a host on the internet for now, and will be the router's own address.
+    assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PPP_ADDRESS, 7001)).text
+    assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PC1, 7002)).text
+    assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
+    assert sorted(forwarded_tables(board)) == [
+        f"dmz: 0, {EARLIER_WAN_ADDRESS}, {PC1}",
+        f"protocol-nat: 47, {EARLIER_WAN_ADDRESS}, {PC2}",
+        f"server-port: 0, 1, {EARLIER_WAN_ADDRESS}, 7001, {PPP_ADDRESS}, 80",
+        f"server-port: 0, 1, {EARLIER_WAN_ADDRESS}, 7002, {PC1}, 80",
+    ]
+
+    end_link(board)
+    wait_for_link_with(board, PPP_ADDRESS)
+    assert sorted(forwarded_tables(board)) == [
+        f"dmz: 0, {PPP_ADDRESS}, {PC1}",
+        f"protocol-nat: 47, {PPP_ADDRESS}, {PC2}",
+        f"server-port: 0, 1, {PPP_ADDRESS}, 7002, {PC1}, 80",
+    ]
+    assert left_out("virtual server of WAN port 7001", PPP_ADDRESS) in board.console()
+    link_downs = board.router.read("/var/unkowndown.txt").count("board_ipDownEventTableDriverAccess")
+    assert link_downs == (2 if end_link is replug_modem else 1)
+    with board.pc1.listen(80), board.pc1.listen(7003):
+        for port in (7001, 7002, 7003):
+            assert_cannot_connect(board.internet, EARLIER_WAN_ADDRESS, port)
+        assert_cannot_connect(board.internet, PPP_ADDRESS, 7001)
+    assert_forwarded(board, 7002, board.pc1, 80)
+    assert_forwarded(board, 7003, board.pc1, 7003)

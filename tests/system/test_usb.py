@@ -99,3 +99,16 @@ def test_a_hostile_stick_changes_nothing(board, tmp_path):
     assert board.router.record(*WIRELESS_CARD) == before
     assert not board.router.exists("/var/run/DEVICE")
     assert "wcn: pid" not in board.console()
+
+
+def test_a_long_network_name_is_cut_between_characters(board, tmp_path):
+    settings = SETTINGS.replace("Tom &amp; Ada", "A" * 30 + "&#x10000;")
+    settings = settings.replace("a long pass phrase", "k" * 61 + "&#xE9;")
+    stick = disk(tmp_path / "stick", "SMRTNTKY/Wsetting.wfc", settings)
+    board.sim("usb", "plug", stick, check=False)  # The restart may overtake it.
+    board.wait_for_boot(2)
+    configuration = board.router.run(["cat", "/var/hostapd.conf"]).stdout
+    assert b"\nssid=" + b"A" * 30 + b"\n" in configuration
+    assert b"\nwpa_passphrase=" + b"k" * 61 + "\u00e9".encode() + b"\n" in configuration
+    card = board.router.record(*WIRELESS_CARD)
+    assert b"A" * 30 + b"\0" in card and b"k" * 61 + "\u00e9".encode() + b"\0" in card

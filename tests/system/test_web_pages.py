@@ -123,3 +123,28 @@ def test_a_reservation_in_a_new_subnet_reaches_its_pc(board):
     board.wait_for_boot(3)
     wait_for(lambda: board.pc2.lease() == "10.9.8.50", "the reserved address")
     assert "home.test" in board.router.read("/var/udhcpd.conf")
+
+
+def test_a_save_that_flash_refuses_leaves_nothing_live(board):
+    """Neither the switch, nor the page, nor a later save of another page keeps the unsaved host."""
+    dmz_record = 7780, 8
+    wait_for_link(board)
+    assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
+    stored, page = board.router.record(*dmz_record), board.get("/adv_dmz.html").text
+    in_switch = f"dmz: 0, {WAN_ADDRESS}, 192.168.0.100\n"
+    assert in_switch in board.switch_tables()
+
+    board.sim("flash-fault", "--erase-timeout")
+    for fields in ({"dmzEnable": 1, "dmzIP4": 77}, {"dmzEnable": 0}):
+        reply = board.post("/adv_dmz.cgi", fields).text
+        assert "writing to flash memory failed" in reply and SAVED not in reply
+        assert board.router.record(*dmz_record) == stored
+        assert board.get("/adv_dmz.html").text == page
+        assert re.findall(r"^dmz:.*\n", board.switch_tables(), re.MULTILINE) == [in_switch]
+
+    board.sim("flash-fault")
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0, "ddns_user": "me"}).text
+    board.restart()
+    assert board.router.record(*dmz_record) == stored
+    assert 'value="me"' in board.get("/tools_ddns.html").text
+    assert board.get("/adv_dmz.html").text == page

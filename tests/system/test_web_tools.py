@@ -1,10 +1,12 @@
 """The Tools menu on a running router: what its forms change, and what survives the power."""
 
 import random
+import socket
 import subprocess
 from pathlib import Path
 
 import pytest
+from reference_web import LAN
 from test_web_server import head, read_all
 from virtual_router import wait_for
 
@@ -95,6 +97,28 @@ def test_firmware_lands_in_flash_although_signals_interrupt_its_upload(board, fi
     assert f"Upload Firmsize {len(image)}, end:{len(firmware) + 4} \n" in board.console()
     assert after[:RUN_IMAGE_OFFSET] == before[:RUN_IMAGE_OFFSET]
     assert after[0x200000:] == before[0x200000:]
+
+
+def test_a_settings_file_cannot_take_the_lan_away(board):
+    """The LAN page's own refusals, with nothing stopped, written or restarted."""
+    settings, flash, record = board.get("/CONFIG.BIN").body, board.flash.read_bytes(), board.router.record()
+    dhcp_server = wait_for(lambda: board.router.pid("udhcpd"))
+    for address, mask, message in [
+        ("0.0.0.0", "0.0.0.0", "Invalid LAN IP Address"),
+        ("192.168.0.1", "0.0.0.0", "Invalid LAN Subnet Mask"),
+        ("192.168.0.1", "255.255.255.255", "Invalid LAN Subnet Mask"),
+        ("192.168.0.1", "255.0.255.0", "Invalid LAN Subnet Mask"),
+        ("192.168.0.0", "255.255.255.0", "Invalid LAN IP Address"),
+        ("192.168.0.255", "255.255.255.0", "Invalid LAN IP Address"),
+        ("127.0.0.1", "255.0.0.0", "Invalid LAN IP Address"),
+        ("224.0.0.1", "255.255.255.0", "Invalid LAN IP Address"),
+    ]:
+        row = socket.inet_aton(address) + socket.inet_aton(mask)
+        patched = settings[: LAN + 4] + row + settings[LAN + 12 :]
+        assert message in upload(board, "/load.cgi", patched), (address, mask)
+    assert board.flash.read_bytes() == flash and board.router.record() == record
+    assert board.router.pid("udhcpd") == dhcp_server
+    assert "gpio 0" not in board.commands()
 
 
 def test_a_bad_upload_leaves_flash_and_daemons_alone(board, firmware, short_firmware):

@@ -138,6 +138,12 @@ void markWanDown(Link& link) {
     rtl8651a_setWanStatus(link.session, 0);
 }
 
+void forgetLastLink(Link& link) {
+    const Ipv4 last = rememberedWanAddress(link.session);
+    if (!last.isZero()) removeInboundRulesUnder(link.session, last);
+    rememberWanAddress(link.session);
+}
+
 void applyGateways(Link& link) {
     alg_apply(link.session);
 }

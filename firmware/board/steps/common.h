@@ -38,7 +38,9 @@ void forgetSecondDnsServer(Link& link);
 void markWanUp(Link& link);
 void markWanDown(Link& link);
 
-// The owner's tables, for the link's session.
+// The owner's tables, for the link's session. The first takes out what the last link of the
+// session installed, under the address that it had, and notes the new one.
+void forgetLastLink(Link& link);
 void applyGateways(Link& link);
 void applyVirtualServers(Link& link);
 void applyDmz(Link& link);

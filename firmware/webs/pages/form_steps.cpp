@@ -4,10 +4,9 @@
 #include <iterator>
 
 #include "board/staged.h"
-#include "config/cfgmgr.h"
+#include "webs/model/live_settings.h"
 #include "webs/model/web_model.h"
 #include "webs/pages/reply.h"
-#include "webs/pages/undo.h"
 #include "webs/site/resources.h"
 #include "webs/template/auto_save.h"
 
@@ -43,9 +42,8 @@ bool changeLanguage(WebVar& request) {
     auto& stored = pRomeCfgParam->dhcpsCfgParam.language_type;
     // The LAN and DHCP pages copy the staged sub-record back whole.
     auto& staged = ramDhcpsCfgParam.language_type;
-    Undo undo(cfg.language, stored, staged);
     stored = staged = cfg.language = request.postedNumber("language", cfg.language);
-    if (saveAndRestart(request)) undo.keep();
+    saveAndRestart(request);
     return true;
 }
 
@@ -79,7 +77,7 @@ void sendWizardMessage(WebVar& request, Msg name, std::string_view page) {
 }
 
 bool saveRecord(WebVar& request) {
-    if (cfgmgr_task() == 0) return true;
+    if (saveLiveSettings() == 0) return true;
     sendMessage(request, Msg::SaveFailed);
     return false;
 }

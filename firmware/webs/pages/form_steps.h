@@ -41,7 +41,9 @@ void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgumen
 // The same inside the wizard's window, with a link back to `page`.
 void sendWizardMessage(WebVar& request, Msg name, std::string_view page);
 
-// Writes the record to flash. False (stop) when that failed and the owner has been told.
+// Writes the record to flash. False (stop) when that failed and the owner has been told: the
+// settings are then back as they were before the post (webs/model/live_settings.h), and a handler
+// that has already programmed the switch programs it again from them.
 [[nodiscard]] bool saveRecord(WebVar& request);
 // saveRecord, then "Settings Saved".
 void saveAndConfirm(WebVar& request);

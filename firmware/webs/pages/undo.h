@@ -1,4 +1,5 @@
-// Taking back what a post has stored, when the post is refused or cannot be saved.
+// Taking back what a post has stored, when the post is refused. A save that fails takes back
+// everything itself (webs/model/live_settings.h).
 #pragma once
 
 #include <tuple>

@@ -2,8 +2,8 @@
 
 #include "base/strings.h"
 #include "board/parental_daemons.h"
-#include "config/cfgmgr.h"
 #include "config/local_time.h"
+#include "webs/model/live_settings.h"
 #include "webs/model/web_model.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
@@ -71,7 +71,7 @@ Saved saveSettings(const WebVar& request) {
     stored.show_web_time = cfg.bvss.show_web_time;
     stored.auto_update = cfg.bvss.auto_update;
     stored.check_update_time = cfg.bvss.check_update_time;
-    if (cfgmgr_task() != 0) return Saved::NotInFlash;
+    if (saveLiveSettings() != 0) return Saved::NotInFlash;
     if (!write_bvss_config()) return Saved::NotInFile;
     undo.keep();
     return Saved::Both;
@@ -92,7 +92,7 @@ void adv_bvss_post(WebVar& request) {
         case Saved::NotInFile:
             AddMsg(Msg::ParentalOpenFailed);
             // The flash has the new switches by now, and must have the old ones back.
-            if (cfgmgr_task() != 0) AddMsg(Msg::SaveFailed);
+            if (saveLiveSettings() != 0) AddMsg(Msg::SaveFailed);
             break;
     }
     SendBackHtml(request, homePage);

@@ -35,7 +35,7 @@ std::string octetName(const std::string& name, const Field& field, size_t index)
 
 void storeText(MutableBytes slot, std::string_view text) {
     std::ranges::fill(slot, 0);
-    std::ranges::copy(asBytes(text.substr(0, slot.size() - 1)), slot.begin());
+    std::ranges::copy(asBytes(cutAtCharacter(text, slot.size() - 1)), slot.begin());
 }
 
 void storeOctets(const Request& request, const Field& field, const std::string& name, int base) {

@@ -3,9 +3,9 @@
 #include "base/strings.h"
 #include "board/staged.h"
 #include "board/wan.h"
-#include "config/cfgmgr.h"
 #include "platform/clock.h"
 #include "rtl8651/rtl8651.h"
+#include "webs/model/live_settings.h"
 #include "webs/reference/markup.h"
 
 namespace qm7::reference {
@@ -59,7 +59,7 @@ void reportFailedSave(Request& request) {
 }
 
 bool save(Request& request, TabId changed) {
-    if (cfgmgr_write(changed, pRomeCfgParam) == 0 && cfgmgr_task() == 0) return true;
+    if (cfgmgr_write(changed, pRomeCfgParam) == 0 && saveLiveSettings() == 0) return true;
     reportFailedSave(request);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "base/file.h"
 #include "webs/http/multipart.h"
 #include "webs/http/response.h"
+#include "webs/model/live_settings.h"
 
 namespace qm7 {
 namespace {
@@ -84,6 +85,7 @@ void do_cgi(WebVar& request) {
         request.query = *body;
     }
     parse_form_vars(request);
+    const PostScope post;
     // No handler takes a file from the user account, which must not hold the server or fill the
     // memory with one. The server drains it beside its other work.
     if (isPost && request.boundary && request.level == Level::Admin) {

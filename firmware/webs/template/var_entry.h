@@ -12,6 +12,7 @@
 
 #include "base/address.h"
 #include "base/endian.h"
+#include "base/strings.h"
 #include "base/text.h"
 
 namespace qm7 {
@@ -98,7 +99,8 @@ public:
           store_([](void* to, std::string_view text) { *static_cast<Text<N>*>(to) = text; }) {}
 
     std::string_view load() const { return load_(field_); }
-    void store(std::string_view text) const { store_(field_, text); }
+    // A text that does not fit keeps its whole characters.
+    void store(std::string_view text) const { store_(field_, cutAtCharacter(text, capacity_)); }
     bool fits(std::string_view text) const { return text.size() <= capacity_; }
 
 private:

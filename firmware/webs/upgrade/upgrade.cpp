@@ -14,6 +14,7 @@
 #include "config/cfgmgr.h"
 #include "config/image.h"
 #include "flashdrv/flashdrv.h"
+#include "webs/model/live_settings.h"
 #include "webs/upgrade/firmware_image.h"
 
 namespace qm7 {
@@ -73,12 +74,8 @@ void quietenForFlashing() {
 // `replace` rewrites the record and saves it, returning the configuration manager's result.
 template <typename Replace>
 UpgradeResult replaceRecord(Replace replace) {
-    // A manager that is not ready loads the stored record here, so this must come first.
-    cfgmgr_write(TabId::Vlan, &pRomeCfgParam->vlanCfgParam);
-    const auto previous = std::make_unique<RomeCfgParam>(*pRomeCfgParam);
-    if (replace() == 0) return UpgradeResult::Done;
-    *pRomeCfgParam = *previous;
-    return UpgradeResult::FlashFailed;
+    loadRecordForSaving();
+    return saveLiveSettings(replace) == 0 ? UpgradeResult::Done : UpgradeResult::FlashFailed;
 }
 
 }  // namespace
@@ -97,19 +94,22 @@ UpgradeResult UpgradeFirmware(const char* path, UploadLines lines) {
     return UpgradeResult::FlashFailed;
 }
 
-UpgradeResult UpgradeConfig(const char* path) {
+std::unique_ptr<RomeCfgParam> uploadedConfig(const char* path) {
     const MappedFile file(path);
     // Before the checks: the console shows the size of a refused file too.
     if (!file.bytes().empty()) announceUpload(file.bytes().size(), file.bytes().size());
     const auto uploaded = readLayout<RomeCfgParam>(file.bytes());
     if (!uploaded || isBlank(*uploaded) || !recordIsWellFormed(*uploaded) ||
         asText(file.bytes()).ends_with(HWID)) {
-        return UpgradeResult::Refused;
+        return nullptr;
     }
+    return std::make_unique<RomeCfgParam>(*uploaded);
+}
 
+UpgradeResult UpgradeConfig(const RomeCfgParam& uploaded) {
     stopServices();
     return replaceRecord([&] {
-        *pRomeCfgParam = *uploaded;
+        *pRomeCfgParam = uploaded;
         return cfgmgr_task();
     });
 }

@@ -39,6 +39,20 @@ TEST(Strings, CompareFoldsLettersOnly) {
     EXPECT_EQ(strnicmp("abc", "ABD", 2), 0);
 }
 
+TEST(Strings, ACutKeepsWholeCharacters) {
+    const std::tuple<std::string, size_t, std::string> cases[] = {
+        {"abc", 3, "abc"},
+        {"ab\u00e9", 3, "ab"},
+        {"a\u00e9b", 3, "a\u00e9"},
+        {"a\U00010000", 4, "a"},
+        {"\U00010000", 4, "\U00010000"},
+        {"a\u20ac", 3, "a"},
+        {"\xe9\xe8t\xe9", 2, "\xe9\xe8"},  // Not UTF-8: cut where it stands.
+        {"a\x80\x80\x80\x80\x80", 3, "a\x80\x80"},
+    };
+    for (const auto& [text, size, cut] : cases) EXPECT_EQ(cutAtCharacter(text, size), cut) << text;
+}
+
 TEST(Strings, SplitAndReadNumbers) {
     EXPECT_THAT(split("a,,b,", ','), ElementsAre("a", "", "b", ""));
     EXPECT_THAT(splitLines("a\n\nb\n"), ElementsAre("a", "", "b"));

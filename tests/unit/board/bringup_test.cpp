@@ -77,7 +77,8 @@ TEST_F(Boot, RunsInItsOrderAndAlwaysSelects3g) {
 TEST_F(Boot, AStaticWanGetsItsTablesAtOnce) {
     wanSide().connType = CONNTYPE_STATIC;
     wanSide().ipAddr = wanSide().dnsPrimaryAddr = {10, 5, 0, 7};
-    record.dmzCfgParam[0].enable = record.pbnatCfgParam[0][0].enabled = 1;
+    record.dmzCfgParam[0] = {.enable = 1, .dmzIp = {192, 168, 0, 5}};
+    record.pbnatCfgParam[0][0] = {.enabled = 1, .IntIp = {192, 168, 0, 5}};
     EXPECT_EQ(boot(wanlan_setup), 0);
     expectInOrder(take(), {"commitWanAddress", "addProtocolBasedNAT", "+ /bin/lightNTP",
                            "flushAclRule", "addDmzHost(0, 10.5.0.7", "+ /bin/upnpd eth0",

@@ -543,6 +543,61 @@ TEST_F(Link, AMalformedEventChangesNothing) {
     EXPECT_THAT(take(), IsEmpty());
 }
 
+// pppd may be killed, and the next link come with another address, with no link-down between.
+TEST_F(Link, ALinkUpTakesOutWhatTheLastLinkInstalledUnderTheAddressThatItHad) {
+    const Ipv4 pc{192, 168, 0, 5};
+    ServerpCfgParam& web = record.serverpCfgParam[0][0];
+    web.ip = {10, 1, 2, 20};
+    web.wanPortStart = web.wanPortFinish = 7001;
+    web.portStart = 80;
+    web.enable = 1;
+    // The scheduler adds this one when its window opens on Wednesday.
+    ServerpCfgParam& scheduled = record.serverpCfgParam[0][1] = web;
+    scheduled.ip = pc;
+    scheduled.wanPortStart = scheduled.wanPortFinish = 7002;
+    scheduled.apptime = 1;
+    scheduled.start_day = scheduled.end_day = 3;
+    record.dmzCfgParam[0] = {.enable = 1, .dmzIp = pc};
+    record.pbnatCfgParam[0][1] = {.protocol = 47, .enabled = 1, .IntIp = pc};
+    const auto inboundRules = [&](std::string_view hook, std::string_view address) {
+        ipupdown(pppdWords(hook, "0", address));
+        Lines lines = take();
+        std::erase_if(lines, [](const std::string& line) {
+            return !contains(line, "ServerPort") && !contains(line, "DmzHost") &&
+                   !contains(line, "ProtocolBased");
+        });
+        return lines;
+    };
+
+    EXPECT_EQ(inboundRules("ip-up", "10.1.2.9"), linesOf(R"(
+        addNaptServerPortMapping(0, 1, 10.1.2.9, 7001, 10.1.2.20, 80)
+        addDmzHost(0, 10.1.2.9, 192.168.0.5)
+        addProtocolBasedNAT(47, 10.1.2.9, 192.168.0.5))"));
+    // The server is the router itself now, and its old mapping goes too.
+    EXPECT_EQ(inboundRules("ip-up", "10.1.2.20"), linesOf(R"(
+        delNaptServerPortMapping(0, 1, 10.1.2.9, 7001, 10.1.2.20, 80)
+        delNaptServerPortMapping(0, 1, 10.1.2.9, 7002, 192.168.0.5, 80)
+        delDmzHost(0, 10.1.2.9)
+        delProtocolBasedNAT(47, 10.1.2.9, 192.168.0.5)
+        addDmzHost(0, 10.1.2.20, 192.168.0.5)
+        addProtocolBasedNAT(47, 10.1.2.20, 192.168.0.5))"));
+    EXPECT_EQ(inboundRules("ip-down", "10.1.2.20"),
+              Lines{"delProtocolBasedNAT(47, 10.1.2.20, 192.168.0.5)"});
+    refused = {"del"};  // What link-down removed, or never installed, is no longer there.
+    EXPECT_EQ(outputOf([&] {
+                  EXPECT_EQ(inboundRules("ip-up", "10.1.2.9"), linesOf(R"(
+                      delNaptServerPortMapping(0, 1, 10.1.2.20, 7001, 10.1.2.20, 80)
+                      delNaptServerPortMapping(0, 1, 10.1.2.20, 7002, 192.168.0.5, 80)
+                      delDmzHost(0, 10.1.2.20)
+                      delProtocolBasedNAT(47, 10.1.2.20, 192.168.0.5)
+                      addNaptServerPortMapping(0, 1, 10.1.2.9, 7001, 10.1.2.20, 80)
+                      addDmzHost(0, 10.1.2.9, 192.168.0.5)
+                      addProtocolBasedNAT(47, 10.1.2.9, 192.168.0.5))"));
+              }).find("del"),
+              std::string::npos);
+    EXPECT_EQ(web.enable, 1);
+}
+
 TEST_F(Link, LinkDownStopsTheParentalControlsOnlyWhenTheyAreInUse) {
     const Daemon discovery(bvdpdPidFile);
     down();

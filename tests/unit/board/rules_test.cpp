@@ -286,8 +286,11 @@ TEST_F(Rules, NothingLeadsTheWanToTheRouterItself) {
         });
     };
 
-    for (const Ipv4 router : {lanSide().ipAddr, Ipv4{192, 168, 0, 0}, Ipv4{192, 168, 0, 127},
-                              wanAddress(0), wanAddress(1)}) {
+    // The router's own addresses, and those that are no single host, which its sockets take in.
+    for (const Ipv4 router :
+         {lanSide().ipAddr, Ipv4{192, 168, 0, 0}, Ipv4{192, 168, 0, 127}, wanAddress(0),
+          wanAddress(1), Ipv4{0, 1, 2, 3}, Ipv4{127, 0, 0, 1}, Ipv4{224, 0, 0, 1},
+          Ipv4{239, 255, 255, 250}, Ipv4{240, 0, 0, 1}, Ipv4{255, 255, 255, 255}}) {
         SCOPED_TRACE(router.str());
         const auto left = [&](const char* rule) {
             return format("[Kestrin: board] %s: %s is the router itself, not forwarded", rule,
@@ -302,14 +305,33 @@ TEST_F(Rules, NothingLeadsTheWanToTheRouterItself) {
         EXPECT_EQ(record.serverpCfgParam[0][0].enable, 1);  // The owner's rule is kept.
     }
 
-    // The next host up in the LAN, on the far side of the broadcast address, is a PC.
-    const Ipv4 pc{192, 168, 0, 129};
-    EXPECT_EQ(forwardTo(pc), "");
-    EXPECT_THAT(take(), testing::IsSupersetOf(
-                            {"addNaptServerPortMapping(0, 1, 10.1.2.9, 80, 192.168.0.129, 80)",
-                             "addDmzHost(0, 10.1.2.9, 192.168.0.129)",
-                             "addProtocolBasedNAT(6, 10.1.2.9, 192.168.0.129)"}));
-    EXPECT_EQ(record.algCfgParam[0].localIp[0], pc);
+    // The next host up in the LAN, on the far side of the broadcast address, is a PC; a host that
+    // a static route reaches beyond the LAN is one too.
+    for (const Ipv4 pc : {Ipv4{192, 168, 0, 129}, Ipv4{10, 8, 0, 5}}) {
+        SCOPED_TRACE(pc.str());
+        EXPECT_EQ(forwardTo(pc), "");
+        const std::string host = pc.str();
+        EXPECT_THAT(
+            take(),
+            testing::IsSupersetOf(
+                {format("addNaptServerPortMapping(0, 1, 10.1.2.9, 80, %s, 80)", host.c_str()),
+                 format("addDmzHost(0, 10.1.2.9, %s)", host.c_str()),
+                 format("addProtocolBasedNAT(6, 10.1.2.9, %s)", host.c_str())}));
+        EXPECT_EQ(record.algCfgParam[0].localIp[0], pc);
+    }
+}
+
+TEST_F(Rules, AGatewayIsGivenNoServerThatIsTheRouterItself) {
+    AlgCfgParam& alg = record.algCfgParam[0];
+    alg.algList = 0x18;  // FTP and H.323.
+    alg.localIp[3] = hostMask;
+    alg.localIp[4] = server;
+    alg.localIp[5] = lanSide().ipAddr;  // Its gateway is off.
+    EXPECT_EQ(outputOf([] { alg_apply(0); }),
+              "[Kestrin: board] server of gateway 3: 255.255.255.255 is the router itself, not "
+              "forwarded\n");
+    EXPECT_THAT(take(), ElementsAre("setAlgStatus(0, 0x18, {4=192.168.0.5 5=192.168.0.1})"));
+    EXPECT_EQ(alg.localIp[3], hostMask);  // The owner's setting is kept.
 }
 
 TEST_F(Rules, ARefusedStaticRouteIsSwitchedOff) {

@@ -178,6 +178,18 @@ TEST_F(Filter, AsksNobodyWhenTheAnswerCannotMatter) {
     EXPECT_THAT(service.asked(), IsEmpty());
 }
 
+// The exemption of pictures and style sheets looks at the path's real end, however long the path,
+// and a path too long for the rating question is rated by the part that fits.
+TEST_F(Filter, ALongPathIsJudgedByItsRealEnd) {
+    const std::string padding(2042, 'a');
+    for (const std::string& path :
+         {concat("/", padding, ".css/../films/"), concat("/", padding, padding, padding),
+          concat("http://", adultSite, "/", padding, ".gif;/films")}) {
+        EXPECT_EQ(visit(adultSite, path), Block) << path.substr(path.size() - 20);
+    }
+    EXPECT_EQ(visit(adultSite, concat("/", padding, "/films/../x.css")), Allow);
+}
+
 TEST_F(Filter, AHostThatOnlyStartsLikeAServiceHostIsRated) {
     for (const char* host : {"brisvane.example.evil.test", "brisvane.example:80@evil.test", ""}) {
         service.script({reply(404, "<BlkC>3")});

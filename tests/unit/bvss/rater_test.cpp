@@ -83,7 +83,11 @@ TEST(RatedPaths, AreAllButPicturesAndStyleSheets) {
     for (const char* path : {"/a.gif", "/a.css?x=.html", "/x/.crl"}) {
         EXPECT_FALSE(bv_url_filter_bvufsaci_check_mimetype(path)) << path;
     }
-    for (const char* path : {"", ".gif", "/a.GIF", "/a.gifx", "/a?b.gif", "/?.png"}) {
+    // Some servers drop what follows a ";" in a segment, or decode an escape into the end of the
+    // name: such paths end elsewhere for them.
+    for (const char* path :
+         {"", ".gif", "/a.GIF", "/a.gifx", "/a?b.gif", "/?.png", "/films/;.css", "/films;x.gif",
+          "/films/%3F.css", "/a.php%00.png", "/a.css/../films/"}) {
         EXPECT_TRUE(bv_url_filter_bvufsaci_check_mimetype(path)) << path;
     }
 }

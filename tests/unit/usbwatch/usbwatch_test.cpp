@@ -141,6 +141,22 @@ TEST_F(Usb, TheConfigIdIsDecodedOnceAndGoesBackEncodedWithoutControlCharacters) 
     }
 }
 
+TEST_F(Usb, TheNetworkNameIsCutBetweenCharactersAndTheKeyIsNeverCut) {
+    const std::string a30(30, 'A'), k61(61, 'k');
+    const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+        // On the stick: ssid, key; stored: ssid, passphrase.
+        {a30 + "&#x10000;", "pass phrase", a30, "pass phrase"},
+        {a30 + "\u00e9\u00e9", "pass phrase", a30 + "\u00e9", "pass phrase"},
+        {a30 + "B&#233;", "pass phrase", a30 + "B", "pass phrase"},
+        {"net", k61 + "\u00e9", "net", k61 + "\u00e9"},
+    };
+    for (const auto& [ssid, key, storedSsid, storedKey] : cases) {
+        EXPECT_TRUE(importSignals(settings(ssid, "WPAPSK", "TKIP", key))) << ssid << key;
+        EXPECT_EQ(card.ssid, storedSsid);
+        EXPECT_EQ(card.passphrase, storedKey);
+    }
+}
+
 TEST_F(Usb, ADamagedFileChangesNothingAndItsProfileSaysWhy) {
     const std::string good = settings("net", "WPAPSK", "TKIP", "pass phrase");
     const std::pair<std::string, const char*> cases[] = {
@@ -153,6 +169,9 @@ TEST_F(Usb, ADamagedFileChangesNothingAndItsProfileSaysWhy) {
         {settings("net", "open", "WEP", "010203040506"), "networkKey"},
         {settings("net", "WPAPSK", "TKIP", "short"), "networkKey"},
         {settings("net", "WPAPSK", "TKIP", "pass\nphrase"), "networkKey"},
+        // A key that does not fit its element is refused, not cut into another key.
+        {settings("net", "WPAPSK", "TKIP", std::string(61, 'k') + "&#x10000;kk"), "networkKey"},
+        {settings("net", "WPAPSK", "TKIP", std::string(70, 'a')), "networkKey"},
         {good.substr(0, good.size() - 20), "ieee802Dot1xEnabled"},
     };
     const WlanCfgParam before = card;

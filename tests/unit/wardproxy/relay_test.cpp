@@ -173,8 +173,12 @@ TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
         {"GET / HTTP/1.0\r\n\r\n", page},  // Judged by the server's address.
         {get("BAD.Test.:80"), page},
         {"GET / HTTP/1.1\r\nHost:\tbad.test\t\r\n\r\n", page},
-        {get("ok.test", "http://Bad.Test./"), page},
+        {get("bad.test:80", "http://Bad.Test./"), page},
         {"GET / HTTP/1.1\r\nHost: ok.test\r\nHost: bad.test\r\n\r\n", refusal},
+        {get("ok.test", "http://bad.test/"), refusal},
+        {get(std::string(254, 'a') + ".bad.test"), refusal},
+        {"connect bad.test:80 HTTP/1.1\r\n\r\n", refusal},
+        {"head / HTTP/1.1\r\nHost: ok.test\r\n\r\n", refusal},
         {"POST / HTTP/1.1\r\nHost: ok.test\r\nContent-Length: -5\r\n\r\n", refusal},
         {"GET http://bad.test/ HTTP/1.1\r\nHost: ok.test\r\nX: \0\r\n\r\n"s, refusal},
     };
@@ -393,11 +397,48 @@ TEST_F(Relay, GivesASlowReaderEveryByteBeforeTheClosingLimit) {
     EXPECT_TRUE(received == answer);
 }
 
+// A server that switches protocols to anything but the WebSocket that the request offered could
+// carry requests that nobody rates: nothing of that answer reaches the browser, which sees its
+// head cut short by a reset, and no page follows.
+TEST_F(Relay, EndsTheConnectionWhereAServerSwitchesUnasked) {
+    const std::string h2c =
+        "GET / HTTP/1.1\r\nHost: ok.test\r\nConnection: Upgrade, HTTP2-Settings\r\n"
+        "Upgrade: h2c\r\nHTTP2-Settings: AAMAAABkAAQCAAAAAAIAAAAA\r\n\r\n";
+    const std::string webSocket =
+        "GET / HTTP/1.1\r\nHost: ok.test\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n";
+    const std::string switched = "HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\n";
+    const struct {
+        std::string request, forwarded, answer;
+    } cases[] = {
+        {h2c, get("ok.test"), switched + "Upgrade: h2c\r\n\r\n"},
+        {get("ok.test"), get("ok.test"), switched + "Upgrade: websocket\r\n\r\n"},
+        {webSocket, webSocket, switched + "Upgrade: h2c\r\n\r\n"},
+    };
+    for (const auto& [request, forwarded, answer] : cases) {
+        reconnect();
+        send(browser, request);
+        EXPECT_EQ(receive(server, forwarded.size()), forwarded);
+        send(browser, get("bad.test"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        send(server, answer + "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n");
+        std::string shown;
+        std::array<char, 4096> piece;
+        ssize_t count;
+        while ((count = recv(browser.get(), piece.data(), piece.size(), 0)) > 0) {
+            shown.append(piece.data(), count);
+        }
+        EXPECT_TRUE(count < 0 && errno == ECONNRESET) << answer;
+        EXPECT_TRUE(answer.starts_with(shown) && !contains(shown, "\r\n\r\n")) << shown;
+        EXPECT_EQ(receive(server), "") << answer;
+    }
+}
+
 // A server that agrees to a CONNECT, or switches protocols, gets what follows unfiltered; one that
 // refuses a CONNECT reads what follows as the next request, and so does the proxy.
 TEST_F(Relay, TunnelsOnlyWhereTheServerAgrees) {
     const std::string connect = "CONNECT bad.test:80 HTTP/1.1\r\nHost: bad.test:80\r\n\r\n";
-    const std::string upgrade = "GET /chat HTTP/1.1\r\nHost: ok.test\r\nUpgrade: websocket\r\n\r\n";
+    const std::string upgrade =
+        "GET /chat HTTP/1.1\r\nHost: ok.test\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n\r\n";
     const std::string behind = get("bad.test") + "\x16\x03\x01";
     const struct {
         std::string request, answer;

@@ -45,18 +45,30 @@ const std::string next = "GET /next HTTP/1.1\r\nHost: n\r\n\r\n";
 const std::string post = "POST / HTTP/1.1\r\nHost: h\r\n";
 const std::string chunked = post + "Transfer-Encoding: gzip, Chunked\r\n\r\n";
 
+// 253 characters in labels of 63, with a trailing dot.
+const std::string longestName = concat(std::string(63, 'a'), ".", std::string(63, 'b'), ".",
+                                       std::string(63, 'c'), ".", std::string(61, 'd'), ".");
+
 TEST(RequestReader, FindsEachRequestHoweverTheBytesAreSplit) {
-    const std::string longUrl = "/" + std::string(3000, 'u');
+    const std::string longUrl = "/" + std::string(3000, 'u') + ".css/../films/";
     const std::pair<std::string, std::string> cases[] = {
         {"get /a HTTP/1.0\r\nhost:  one \r\nX-1:\r\n\r\n", "<one /a>."},
         {"GET / HTTP/1.1\r\nHost:\tOne.Example.:80 \r\n\r\n", "<one.example />."},
         {"GET / HTTP/1.1\r\nHost: [::1]:8080\r\nConnection: keep-alive\r\n\r\n", "<[::1] />."},
         {"GET / HTTP/1.1\r\nHost: A_b-1.c:\r\nUser-Agent: \xC3\xA9\t(x)\r\n\r\n", "<a_b-1.c />."},
-        {"GET HTTP://Two./a?b HTTP/1.1\r\nHost: one\r\n\r\n", "<two HTTP://Two./a?b>."},
-        {"GET https://two:1 HTTP/1.1\r\nHost:\r\n\r\n", "<two https://two:1>."},
+        {"GET HTTP://Two./a?b HTTP/1.1\r\nHost: two\r\n\r\n", "<two HTTP://Two./a?b>."},
+        {"GET https://two:1 HTTP/1.1\r\nHost: TWO.:1\r\n\r\n", "<two https://two:1>."},
+        {"GET http://two:80/ HTTP/1.1\r\nHost: two\r\n\r\n", "<two http://two:80/>."},
+        {"GET https://two/ HTTP/1.1\r\nHost: two:443\r\n\r\n", "<two https://two/>."},
+        {"GET http://[::1]:/ HTTP/1.1\r\nHost: [::1]:080\r\n\r\n", "<[::1] http://[::1]:/>."},
         {"OPTIONS * HTTP/1.9\r\n\r\n", "< *>."},
         {"GET / HTTP/1.0\r\n\r\n", "< />."},
-        {"GET " + longUrl + " HTTP/1.1\r\n\r\n", "< " + longUrl.substr(0, 2047) + ">."},
+        {"GET " + longUrl + " HTTP/1.1\r\n\r\n", "< " + longUrl + ">."},
+        {concat("GET / HTTP/1.1\r\nHost: ", longestName, ":65535\r\n\r\n"),
+         concat("<", longestName.substr(0, 253), " />.")},
+        // A method that is neither CONNECT nor HEAD, however servers spell it.
+        {"get / HTTP/1.1\r\nHost: h\r\n\r\n", "<h />."},
+        {"HEADER / HTTP/1.1\r\nHost: h\r\n\r\n", "<h />."},
         {post + "Content-Length: 0\r\n\r\n", "<h />."},
         {post + "content-length: 31 \r\nContent-Length: 31\r\n\r\n" + next, "<h />."},
         {chunked + "1F;x=y\r\n" + next + "\r\n2\r\n\r\n\r\n0\r\nTrailer: t\r\n\r\n", "<h />."},
@@ -86,7 +98,7 @@ TEST(RequestReader, FindsABadRequestInAHeadWithTwoHosts) {
 
 // What follows a CONNECT is the next request until the server agrees to the tunnel.
 TEST(RequestReader, ReadsAConnectAsAHeadAndNothingInATunnel) {
-    EXPECT_EQ(read("connect H.:443 HTTP/1.1\r\nHost: x\r\n\r\n" + next, 5).story,
+    EXPECT_EQ(read("CONNECT H.:443 HTTP/1.1\r\nHost: x\r\n\r\n" + next, 5).story,
               "<h H.:443>.<n /next>.");
     EXPECT_EQ(read("CONNECT [::1]:443 HTTP/1.1\r\n\r\n", 5).story, "<[::1] [::1]:443>.");
     for (const char* bad :
@@ -121,6 +133,47 @@ TEST(RequestReader, CountsABodyBeyond32Bits) {
     EXPECT_EQ(taken, 4294967297u);
 }
 
+// A server may switch protocols only to WebSocket, which browsers ask for in one way. Any other
+// offer (h2c, whose requests nobody would rate) is taken out, and the server answers over HTTP/1.1.
+TEST(RequestReader, TakesEveryOfferToSwitchButWebSocketOutOfTheHead) {
+    const std::string start = "GET / HTTP/1.1\r\nHost: h\r\n", plain = start + "\r\n";
+    const std::string webSocket = "Connection: keep-alive,Upgrade\r\nUpgrade: WebSocket\r\n";
+    const struct {
+        std::string head, forwarded;
+        bool offersWebSocket;
+    } cases[] = {
+        {start + webSocket + "X: y\r\n\r\n", start + webSocket + "X: y\r\n\r\n", true},
+        {start + "Connection: Upgrade, HTTP2-Settings\r\nUpgrade: h2c\r\n"
+                 "HTTP2-Settings: AAMAAABkAAQCAAAAAAIAAAAA\r\n\r\n",
+         plain, false},
+        {start + "connection:\tclose , upgrade\r\nUpgrade: h2c\r\nX: y\r\n\r\n",
+         start + "connection:\tclose \r\nX: y\r\n\r\n", false},
+        {start + "Upgrade: websocket\r\n\r\n", plain, false},
+        {start + "Connection: upgrade\r\n\r\n", plain, false},
+        {start + webSocket + "Upgrade: websocket\r\n\r\n",
+         plain.substr(0, start.size()) + "Connection: keep-alive\r\n\r\n", false},
+        {start + "Connection: upgrade\r\nUpgrade: websocket, h2c\r\n\r\n", plain, false},
+        {"POST / HTTP/1.1\r\nHost: h\r\n" + webSocket + "Content-Length: 1\r\n\r\n",
+         "POST / HTTP/1.1\r\nHost: h\r\nConnection: keep-alive\r\nContent-Length: 1\r\n\r\n",
+         false},
+    };
+    for (const auto& [head, forwarded, offersWebSocket] : cases) {
+        RequestReader reader;
+        std::string_view rest = head;
+        RequestPart part = RequestPart::Nothing;
+        while (part == RequestPart::Nothing) {
+            const auto piece = nextPiece(rest, reader.framing());
+            ASSERT_FALSE(piece.empty()) << head;
+            part = reader.take(piece);
+            rest.remove_prefix(piece.size());
+        }
+        ASSERT_EQ(part, RequestPart::Head) << head;
+        EXPECT_EQ(reader.head(), forwarded);
+        EXPECT_EQ(reader.url(), "/");
+        EXPECT_EQ(reader.offersWebSocket(), offersWebSocket) << head;
+    }
+}
+
 // What servers may read two ways is answered 400, and nothing of it is passed on; nor anything
 // after.
 TEST(RequestReader, RefusesAHeadThatServersMayReadTwoWays) {
@@ -145,8 +198,23 @@ TEST(RequestReader, RefusesAHeadThatServersMayReadTwoWays) {
         " HTTP/1.1" + host);
     add(get + "Host: ",
         {"a.:80:80", "a\0.w"s, "a%2Ew", "a..w", ".a", "a..", "a w", "[::1", "[::1]x", "[]",
-         "[v1.x]", "u@a", "a:8o", "a,w", "w\r\n a", "a\rb", "w\nX: y", "a\r\nHost: a"},
+         "[v1.x]", "u@a", "a:8o", "a,w", "w\r\n a", "a\rb", "w\nX: y", "a\r\nHost: a",
+         // Longer than any name in the DNS, or than a port.
+         longestName + "e", std::string(64, 'a') + ".w", std::string(50, ':'), "a:65536",
+         "a:000080"},
         "\r\n\r\n");
+    // A URL and a Host header that name two sites, or a URL without a Host header: one server
+    // takes the one, another the other.
+    add("GET http://",
+        {"a/ HTTP/1.1\r\nHost: b", "a/ HTTP/1.1\r\nHost: a.b", "a/ HTTP/1.1\r\nHost: a:8080",
+         "a:81/ HTTP/1.1\r\nHost: a", "a/ HTTP/1.1\r\nHost: a:443",
+         "a/ HTTP/1.1\r\nHost:", "a/ HTTP/1.1\r\nX: y", "a/ HTTP/1.0"},
+        "\r\n\r\n");
+    // A server that folds the case of methods would open a tunnel, or send no body.
+    add("",
+        {"connect a:80 HTTP/1.1", "Connect a:80 HTTP/1.1", "connect / HTTP/1.1", "head / HTTP/1.1",
+         "Head / HTTP/1.1"},
+        host);
     std::string manyLines;
     while (manyLines.size() < headLimit) manyLines += "X: y\r\n";
     add(get,

@@ -8,7 +8,7 @@
 namespace qm7 {
 namespace {
 
-enum class After { Idle, Owed, UntilClose };
+enum class After { Idle, Owed, UntilClose, Tunnel, Refused };
 
 struct Reading {
     std::vector<size_t> ends;  // Where each whole answer ended.
@@ -24,7 +24,10 @@ void PrintTo(const Reading& reading, std::ostream* out) {
 // With the bytes arriving `step` at a time, as the relay cuts them.
 Reading read(const std::vector<std::string>& methods, std::string_view bytes, size_t step) {
     ResponseReader reader;
-    for (const auto& method : methods) reader.expect(method);
+    // "GET websocket" for a GET that offers to switch to WebSocket.
+    for (const auto& method : methods) {
+        reader.expect(method.substr(0, method.find(' ')), method.ends_with(" websocket"));
+    }
     Reading reading{};
     size_t taken = 0;
     for (size_t arrived = 0; taken < bytes.size();) {
@@ -39,9 +42,11 @@ Reading read(const std::vector<std::string>& methods, std::string_view bytes, si
         taken += piece.size();
         if (reader.answered() > before) reading.ends.push_back(taken);
     }
-    reading.after = reader.untilClose()   ? After::UntilClose
-                    : reader.owesAnswer() ? After::Owed
-                                          : After::Idle;
+    reading.after = reader.switchedUnasked() ? After::Refused
+                    : reader.tunnelled()     ? After::Tunnel
+                    : reader.untilClose()    ? After::UntilClose
+                    : reader.owesAnswer()    ? After::Owed
+                                             : After::Idle;
     return reading;
 }
 
@@ -54,6 +59,7 @@ struct Case {
 
 const std::string ok = "HTTP/1.1 200 OK\r\n";
 const std::string fiveBytes = ok + "Content-Length: 5\r\n\r\nhello";
+const std::string switched = "HTTP/1.1 101 Switching Protocols\r\nConnection: upgrade\r\n";
 
 TEST(ResponseReader, FindsTheEndOfEachAnswerHoweverTheBytesAreSplit) {
     const std::string chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
@@ -109,12 +115,22 @@ TEST(ResponseReader, FindsTheEndOfEachAnswerHoweverTheBytesAreSplit) {
         {{"GET"}, {}, "HTTP/1.1 2000 OK\r\n\r\n", After::UntilClose},
         {{"GET"}, {}, "HTTP/1.1 20\r\n\r\n" + fiveBytes, After::UntilClose},
         {{"GET"}, {}, ok + longLine + "Content-Length: 5\r\n\r\nhello", After::UntilClose},
-        {{"GET"},
+        // A switch only to WebSocket, and only where the request offered it.
+        {{"GET websocket"}, {}, switched + "Upgrade: WebSocket\r\n\r\n" + fiveBytes, After::Tunnel},
+        {{"GET websocket"}, {fiveBytes}, "", After::Idle},
+        {{"GET"}, {}, switched + "Upgrade: websocket\r\n\r\n" + fiveBytes, After::Refused},
+        {{"GET", "GET websocket"}, {}, switched + "\r\n", After::Refused},
+        {{"GET websocket"}, {}, switched + "Upgrade: h2c\r\n\r\n", After::Refused},
+        {{"GET websocket"}, {}, switched + "\r\n", After::Refused},
+        {{"GET websocket"},
          {},
-         "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\n" + fiveBytes,
-         After::UntilClose},
+         switched + "Upgrade: websocket\r\nUpgrade: h2c\r\n\r\n",
+         After::Refused},
+        // Methods by case: "head" is no HEAD, and its answer has a body.
+        {{"head", "GET"}, {fiveBytes, fiveBytes}, "", After::Idle},
         // A CONNECT that the server agrees to is a tunnel after that head; a refused one is not.
-        {{"GET", "CONNECT"}, {fiveBytes}, fiveBytes, After::UntilClose},
+        {{"GET", "CONNECT"}, {fiveBytes}, fiveBytes, After::Tunnel},
+        {{"connect"}, {fiveBytes}, "", After::Idle},
         {{"CONNECT", "GET"},
          {"HTTP/1.1 405 No\r\nContent-Length: 2\r\n\r\nno", fiveBytes},
          "",

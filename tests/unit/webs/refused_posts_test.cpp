@@ -133,19 +133,53 @@ TEST_F(RefusedPosts, AFailedSaveAppliesNothing) {
     for (const BadPost& unsaved : unsavedPosts) expectNoTrace(unsaved);
 }
 
-TEST_F(RefusedPosts, AFailedSaveOfALiveSettingIsNoSuccess) {
-    breakFlash();
-    const std::pair<std::string_view, std::string> posts[] = {
-        {"adv_virtual.cgi", serverForm},   {"adv_virtual.cgi", "delrow=0"},
-        {"adv_appl.cgi", applicationForm}, {"adv_firewall.cgi", firewallForm},
-        {"adv_filters.cgi", filterForm},   {"adv_filters_mac.cgi", macForm},
-        {"adv_dmz.cgi", "dmzEnable=0"},    {"st_log_settings.cgi", "type1=1"},
-    };
-    for (const auto& [form, pairs] : posts) {
-        EXPECT_THAT(post(form, pairs), AllOf(says(Msg::SaveFailed), Not(says(Msg::SettingsSaved)),
-                                             Not(HasSubstr("has been deleted"))))
-            << form;
+// The pages that program the switch before they save program it again from the settings put back,
+// and a later save of another page writes none of the unsaved ones.
+TEST_F(RefusedPosts, AFailedSaveLeavesTheSettingsAsFlashHoldsThem) {
+    bringWanUp();
+    for (const auto& [form, pairs] : {std::pair{"adv_virtual.cgi", serverForm},
+                                      {"adv_appl.cgi", applicationForm},
+                                      {"adv_firewall.cgi", firewallForm},
+                                      {"adv_filters_mac.cgi", macForm},
+                                      {"adv_dmz.cgi", std::string("dmzEnable=1&dmzIP4=100")}}) {
+        accept(form, pairs);
     }
+    const RomeCfgParam saved = savedRecord();
+    std::vector<int> hosts;
+    fake::theSwitch.onCommand = [&](const fake::SwitchCall& call) {
+        if (is(call, Command::AddDmzHost)) hosts.push_back(call.pointee<uint32_t>(2) & 0xFF);
+        return 0;
+    };
+    breakFlash();
+    const std::pair<std::string, std::string> posts[] = {
+        {"adv_virtual", serverForm + "&pubPort1=8001"},
+        {"adv_virtual", "delrow=0"},
+        {"adv_appl", applicationForm},
+        {"adv_appl", "delrow=0"},
+        {"adv_firewall", firewallForm},
+        {"adv_filters", filterForm},
+        {"adv_filters_mac", "delrow=0"},
+        {"adv_dmz", "dmzEnable=1&dmzIP4=77"},
+        {"adv_dmz", "dmzEnable=0"},
+        {"st_log_settings", "type1=1"},
+    };
+    for (const auto& [page, pairs] : posts) {
+        SCOPED_TRACE(page + " " + pairs);
+        const RomeCfgParam before = record;
+        const std::string shownBefore = shown(page);
+        EXPECT_THAT(post(page + ".cgi", pairs),
+                    AllOf(says(Msg::SaveFailed), Not(says(Msg::SettingsSaved)),
+                          Not(HasSubstr("has been deleted"))));
+        EXPECT_TRUE(sameBytes(record, before));
+        EXPECT_TRUE(shown(page) == shownBefore);
+    }
+    EXPECT_THAT(hosts, ElementsAre(77, 100, 100));
+
+    fake::flash().setup.hasStuckWord = false;
+    accept("tools_ddns.cgi", "ddnsEnable=1&ddns_user=me");
+    RomeCfgParam now = savedRecord();
+    now.ddnsCfgParam = saved.ddnsCfgParam;
+    EXPECT_TRUE(sameBytes(now, saved));
 }
 
 TEST_F(RefusedPosts, AThirdReservation) {

@@ -92,6 +92,14 @@ TEST_F(SetupPages, WepKeysAreStoredButNeverShown) {
     EXPECT_THAT(get("st_device.html"), HasSubstr("WEP 128-bits"));
 }
 
+TEST_F(SetupPages, ALongNetworkNameKeepsItsWholeCharacters) {
+    acceptAndRestart("h_wireless.cgi",
+                     wirelessForm + "&ssid=" + std::string(30, 'A') + "%F0%90%80%80");
+    EXPECT_EQ(wlan.ssid, std::string(30, 'A'));
+    acceptAndRestart("h_wireless.cgi", wirelessForm + "&ssid=" + std::string(31, 'A') + "%C3%A9");
+    EXPECT_EQ(wlan.ssid, std::string(31, 'A'));
+}
+
 TEST_F(SetupPages, EachSecurityModeReplacesTheOneBefore) {
     const std::string key(64, 'f');
     acceptAndRestart("h_wireless.cgi", wirelessForm + "&sec_type=2&wpapsk1=" + key);

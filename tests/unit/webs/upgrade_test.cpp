@@ -7,6 +7,7 @@
 #include "base/strings.h"
 #include "support/output.h"
 #include "web_fixture.h"
+#include "webs/lang/messages.h"
 #include "webs/site/forms.h"
 #include "webs/upgrade/firmware_image.h"
 
@@ -126,6 +127,31 @@ TEST_F(Upgrade, WhatIsNoRecordTouchesNothing) {
             outputOf([&] { expectRefusal("load.cgi", file, incompatible); }),
             HasSubstr(format("Upload Firmsize %zu, end:%zu \n", file.size(), file.size() + 4)));
     }
+}
+
+TEST_F(Upgrade, SettingsThatWouldCutTheLanOffAreRefusedInTheLanPagesWords) {
+    IfCfgParam& lan = record.ifCfgParam[lanRow];
+    const std::tuple<Ipv4, Ipv4, Msg> cases[] = {
+        {{}, {}, Msg::InvalidLanAddress},
+        {{192, 168, 0, 1}, {}, Msg::InvalidLanMask},
+        {{192, 168, 0, 1}, {255, 255, 255, 254}, Msg::InvalidLanMask},
+        {{192, 168, 0, 255}, {255, 255, 255, 0}, Msg::InvalidLanAddress},
+        {{239, 255, 255, 250}, {255, 255, 255, 0}, Msg::InvalidLanAddress},
+    };
+    for (const auto& [address, mask, message] : cases) {
+        const IfCfgParam kept = lan;
+        lan.ipAddr = address;
+        lan.ipMask = mask;
+        const std::string settings = bodyOf(get("CONFIG.BIN"));
+        lan = kept;
+        expectRefusal("load.cgi", settings, formatMessage(message, {}).c_str());
+    }
+    lan.ipAddr = {10, 1, 2, 1};
+    lan.ipMask = {255, 255, 255, 252};
+    const std::string settings = bodyOf(get("CONFIG.BIN"));
+    upload("load.cgi", settings);
+    EXPECT_TRUE(restartWasOrdered());
+    EXPECT_EQ(savedRecord().ifCfgParam[lanRow].ipMask, Ipv4(255, 255, 255, 252));
 }
 
 TEST_F(Upgrade, AFailedWriteIsReportedAndRestartsNothing) {

@@ -51,7 +51,11 @@ void adv_dmz_post(WebVar& request) {
     stored = *dmz;
     cfg.dmzEnable = dmz->enable;
     if (dmz->enable) cfg.dmz_ip = dmz->dmzIp;
-    saveAndConfirm(request);
+    if (!saveRecord(request)) {
+        install(stored);
+        return;
+    }
+    sendMessage(request, Msg::SettingsSaved);
 }
 
 }  // namespace qm7

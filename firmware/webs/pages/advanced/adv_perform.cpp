@@ -2,7 +2,6 @@
 #include "webs/pages/advanced/advanced.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/form_steps.h"
-#include "webs/pages/undo.h"
 
 namespace qm7 {
 namespace {
@@ -36,11 +35,9 @@ constinit const VarTable adv_perform_html_vars = rows;
 
 void adv_perform_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
-    WlanCfgParam& wlan = pRomeCfgParam->wlanCfgParam[0];
-    Undo undo(settings, wlan);
     AutoSave(request);
-    store(wlan);
-    if (saveAndRestart(request)) undo.keep();
+    store(pRomeCfgParam->wlanCfgParam[0]);
+    saveAndRestart(request);
 }
 
 }  // namespace qm7

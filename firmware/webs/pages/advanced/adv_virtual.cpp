@@ -100,10 +100,9 @@ void updateGateways(const RuleEdit<Server>& edit) {
     vs_to_alg(withoutHost, false);
 }
 
-bool installServers() {
+// Has the switch follow the record's rows in place of those that it was given last.
+bool followStoredServers() {
     auto& stored = pRomeCfgParam->serverpCfgParam;
-    ramServerpCfgParam = stored;
-    servers.copyTo(stored[0]);
     if (wanAddress(0).isZero()) {
         serverp_tableDriverAccess(0);  // Only removes: the next link-up adds the record's rows.
         return true;
@@ -116,6 +115,13 @@ bool installServers() {
     });
     cfg.vs = stored[0];  // The page shows what has been turned off.
     return inForce;
+}
+
+bool installServers() {
+    auto& stored = pRomeCfgParam->serverpCfgParam;
+    ramServerpCfgParam = stored;
+    servers.copyTo(stored[0]);
+    return followStoredServers();
 }
 
 }  // namespace
@@ -137,7 +143,8 @@ void adv_virtual_post(WebVar& request) {
     const auto edit = editRules(request, servers, readServer);
     if (!edit) return sendBack(request);
     updateGateways(*edit);
-    const RuleOutcome outcome{.inForce = installServers(), .scheduled = true};
+    const RuleOutcome outcome{
+        .inForce = installServers(), .scheduled = true, .reinstall = followStoredServers};
     saveRules(request, outcome.of(*edit, Msg::NamedEntryDeleted));
 }
 

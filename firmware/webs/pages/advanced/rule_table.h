@@ -105,11 +105,14 @@ struct RuleOutcome {
     Msg confirmation = Msg::SettingsSaved;
     std::string_view name = {};           // For the confirmation.
     std::optional<Msg> consequence = {};  // Told after it.
+    // Has the switch follow the record again when the record could not be saved and is back as
+    // it was.
+    bool (*reinstall)() = installAccessRules;
 
     template <typename Row>
     RuleOutcome of(const RuleEdit<Row>& edit, Msg whenDeleted) const {
-        return {inForce, scheduled, edit.deleted ? whenDeleted : confirmation, edit.rule.name,
-                consequence};
+        return {inForce,        scheduled,   edit.deleted ? whenDeleted : confirmation,
+                edit.rule.name, consequence, reinstall};
     }
 };
 

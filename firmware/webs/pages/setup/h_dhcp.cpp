@@ -164,8 +164,9 @@ void h_dhcp_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
     Undo undo(cfg, ramDhcpsCfgParam, pRomeCfgParam->dhcpsCfgParam);
     if (const Refusal refusal = readForm(request)) return sendMessage(request, *refusal);
+    undo.keep();
     store();
-    if (saveAndRestart(request)) undo.keep();
+    saveAndRestart(request);
 }
 
 }  // namespace qm7

@@ -22,19 +22,6 @@ bool isUnicast(Ipv4 address) {
     return network != 0 && network != loopback && network < firstMulticast;
 }
 
-// The router must stay reachable. What AutoSave could not read is 0.0.0.0 by now.
-Refusal checkAddress() {
-    constexpr uint32_t smallestHostPart = 3;  // The router and one PC.
-    const Ipv4 hostBits = ~cfg.lan_mask;
-    if (!isUnicast(cfg.lan_ip)) return Msg::InvalidLanAddress;
-    if (cfg.lan_mask.isZero() || !cfg.lan_mask.isNetmask() || hostBits.value() < smallestHostPart) {
-        return Msg::InvalidLanMask;
-    }
-    const Ipv4 host = cfg.lan_ip & hostBits;
-    if (host.isZero() || host == hostBits) return Msg::InvalidLanAddress;
-    return std::nullopt;
-}
-
 // The page that makes reservations fills in only their last octet.
 void dropReservationsOutside(Ipv4 oldAddress) {
     if (oldAddress.withLastOctet(0) == cfg.lan_ip.withLastOctet(0)) return;
@@ -58,6 +45,18 @@ void store() {
 
 constinit const VarTable h_lan_html_vars = rows;
 
+Refusal checkLanAddress(const IfCfgParam& lan) {
+    constexpr uint32_t smallestHostPart = 3;  // The router and one PC.
+    const Ipv4 hostBits = ~lan.ipMask;
+    if (!isUnicast(lan.ipAddr)) return Msg::InvalidLanAddress;
+    if (lan.ipMask.isZero() || !lan.ipMask.isNetmask() || hostBits.value() < smallestHostPart) {
+        return Msg::InvalidLanMask;
+    }
+    const Ipv4 host = lan.ipAddr & hostBits;
+    if (host.isZero() || host == hostBits) return Msg::InvalidLanAddress;
+    return std::nullopt;
+}
+
 void h_lan_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
     RomeCfgParam& record = *pRomeCfgParam;
@@ -65,10 +64,13 @@ void h_lan_post(WebVar& request) {
               record.dhcpsCfgParam, record.dnsCfgParam.enable);
     const Ipv4 oldAddress = cfg.lan_ip;
     AutoSave(request);
-    if (const Refusal refusal = checkAddress()) return sendMessage(request, *refusal);
+    // What AutoSave could not read is 0.0.0.0 by now.
+    const IfCfgParam posted{.ipAddr = cfg.lan_ip, .ipMask = cfg.lan_mask};
+    if (const Refusal refusal = checkLanAddress(posted)) return sendMessage(request, *refusal);
+    undo.keep();
     store();
     dropReservationsOutside(oldAddress);
-    if (saveAndRestart(request)) undo.keep();
+    saveAndRestart(request);
 }
 
 }  // namespace qm7

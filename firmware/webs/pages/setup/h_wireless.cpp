@@ -4,7 +4,6 @@
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
 #include "webs/pages/setup/setup.h"
-#include "webs/pages/undo.h"
 #include "webs/pages/wireless_form.h"
 
 namespace qm7 {
@@ -57,15 +56,13 @@ Refusal completeSettings(const WebVar& request, WirelessForm& posted) {
 
 // Switching the radio off leaves its other settings as they are.
 void apply(WebVar& request, WirelessForm posted) {
-    WlanCfgParam& stored = pRomeCfgParam->wlanCfgParam[0];
-    Undo undo(cfg.wireless, stored);
     if (posted.enable) {
         if (const Refusal refusal = completeSettings(request, posted))
             return sendMessage(request, *refusal);
         storeWireless(posted);
     }
-    stored.enable = cfg.wireless.enable = posted.enable;
-    if (saveAndRestart(request)) undo.keep();
+    pRomeCfgParam->wlanCfgParam[0].enable = cfg.wireless.enable = posted.enable;
+    saveAndRestart(request);
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ void changeAccount(WebVar& request, DialAccount account, void (*store)(DialAccou
     Undo undo(cfg, ramDhcpsCfgParam, pRomeCfgParam->dhcpsCfgParam, pRomeCfgParam->pppCfgParam);
     AutoSave(request);
     if (const Refusal refusal = checkDialAccount(account)) return sendMessage(request, *refusal);
+    undo.keep();
     store(account);
     if (!saveRecord(request)) return;
-    undo.keep();
 
     if (!ppp_pap_secrets() || !ppp_chap_secrets())
         return sendMessage(request, Msg::DialerNotUpdated);

@@ -1,7 +1,9 @@
 // The pages of the Setup menu.
 #pragma once
 
+#include "config/record.h"
 #include "webs/http/request.h"
+#include "webs/pages/form_checks.h"
 #include "webs/template/var_entry.h"
 
 namespace qm7 {
@@ -14,6 +16,10 @@ void h_wwan_post(WebVar& request);
 void h_wan_dhcp_post(WebVar& request);
 void h_lan_post(WebVar& request);
 void h_dhcp_post(WebVar& request);
+
+// Whether the router and its PCs stay reachable at this LAN address and mask. The LAN page and the
+// settings upload both refuse with it.
+[[nodiscard]] Refusal checkLanAddress(const IfCfgParam& lan);
 
 // Makes the wireless page show the web model's settings.
 void resetWirelessForm();

@@ -1,13 +1,14 @@
 #include "webs/pages/setup/wired_wan.h"
 
+#include <tuple>
+
 #include "board/staged.h"
-#include "config/cfgmgr.h"
+#include "webs/model/live_settings.h"
 #include "webs/model/web_model.h"
 #include "webs/pages/form_checks.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
 #include "webs/pages/setup/setup.h"
-#include "webs/pages/undo.h"
 
 namespace qm7 {
 namespace {
@@ -87,16 +88,11 @@ const char* pageOf(uint8_t connType) {
 
 void selectWiredWan(WebVar& request, ConnType type) {
     if (IsUserLevel(request)) return;
-    RomeCfgParam& record = *pRomeCfgParam;
-    Undo undo(cfg, temp_wan_mac, ramWanCfgParam, ramDhcpcCfgParam, ramPppoeCfgParam,
-              ramPptpCfgParam, ramL2tpCfgParam, record.ifCfgParam[wanRow], record.dhcpcCfgParam,
-              record.pppoeCfgParam, record.pptpCfgParam, record.l2tpCfgParam);
     AutoSave(request);
     // The PPPoE form says itself whether its link is unnumbered.
     if (type != CONNTYPE_PPPOE || cfg.conn_type != CONNTYPE_UNNUMBERED_PPPOE) cfg.conn_type = type;
     stageWiredWan();
     if (save_wan_setting() != 0) return sendMessage(request, Msg::SaveFailed);
-    undo.keep();
     SendRebootMsg(request, pageOf(type));
 }
 
@@ -129,7 +125,7 @@ uint32_t save_wan_setting() {
     pRomeCfgParam->ifCfgParam[wanRow] = cfg.conn_type == CONNTYPE_STATIC
                                             ? ramWanCfgParam
                                             : IfCfgParam{.connType = ramWanCfgParam.connType};
-    return cfgmgr_task();
+    return saveLiveSettings();
 }
 
 void clearWanAddresses() {

@@ -28,6 +28,16 @@ constexpr VarEntry rows[] = {
     row::value("type3", show_log_type, 0, offeredModules[2]),
 };
 
+void applyModules() {
+    for (const LogModule module : offeredModules) {
+        if (cfg.log_module & module) {
+            enable_log(0, module);
+        } else {
+            disable_log(0, module);
+        }
+    }
+}
+
 }  // namespace
 
 constinit const VarTable st_log_settings_html_vars = rows;
@@ -36,15 +46,13 @@ void st_log_settings_post(WebVar& request) {
     if (IsUserLevel(request)) return;
     cfg.log_module = 0;
     for (int box = 1; const LogModule module : offeredModules) {
-        if (get_key_value(request, formatMessage(Msg::LogTypeField, {box++})) < 0) {
-            disable_log(0, module);
-        } else {
+        if (get_key_value(request, formatMessage(Msg::LogTypeField, {box++})) >= 0) {
             cfg.log_module |= module;
-            enable_log(0, module);
         }
     }
+    applyModules();
     pRomeCfgParam->logCfgParam[0].module = cfg.log_module;
-    if (!saveRecord(request)) return;
+    if (!saveRecord(request)) return applyModules();
     AddMsg(Msg::SettingsSaved);
     SendBackHtml(request, "st_log.html");
 }

@@ -64,10 +64,10 @@ void tools_admin_post(WebVar& request) {
         if (refusal) return sendMessage(request, *refusal);
         if (IsRemotePortConflict(cfg.remote_port)) return sendBack(request);
     }
+    undo.keep();
     const bool passwordChanged = storePasswords();
     storeRemoteManagement(pRomeCfgParam->mgmtCfgParam[adminRow]);
     if (!saveRecord(request)) return;
-    undo.keep();
 
     if (passwordChanged) time_refresh();
     remoteMgmt_tableDriverAccess();

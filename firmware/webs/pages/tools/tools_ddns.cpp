@@ -3,7 +3,6 @@
 #include "webs/pages/common_rows.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/tools/tools.h"
-#include "webs/pages/undo.h"
 
 namespace qm7 {
 namespace {
@@ -28,11 +27,9 @@ constinit const VarTable tools_ddns_html_vars = ddnsRows;
 
 void tools_ddns_post(WebVar& request) {
     if (refusedOrLanguageChanged(request) || refusedLongPassword(request)) return;
-    Undo undo(cfg, pRomeCfgParam->ddnsCfgParam);
     AutoSave(request);
     storeAccount(pRomeCfgParam->ddnsCfgParam);
     if (!saveRecord(request)) return;
-    undo.keep();
 
     ddns_start();
     sendMessage(request, Msg::SettingsSaved);

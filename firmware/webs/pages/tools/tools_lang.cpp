@@ -1,9 +1,8 @@
 // The language page, and the forms that do nothing but change the language.
-#include "config/cfgmgr.h"
+#include "webs/model/live_settings.h"
 #include "webs/model/web_model.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/tools/tools.h"
-#include "webs/pages/undo.h"
 
 namespace qm7 {
 namespace {
@@ -17,12 +16,10 @@ constinit const VarTable tools_lang_html_vars = languageRows;
 
 void tools_lang_post(WebVar& request) {
     if (IsUserLevel(request)) return;
-    // First, since a manager that is not ready reloads the record here.
-    cfgmgr_write(TabId::Ppp, &pRomeCfgParam->pppCfgParam);
-    Undo undo(cfg.lang_sel, pRomeCfgParam->pppCfgParam.lang_sel);
+    loadRecordForSaving();
     AutoSave(request);
     pRomeCfgParam->pppCfgParam.lang_sel = cfg.lang_sel;
-    if (saveAndRestart(request)) undo.keep();
+    saveAndRestart(request);
 }
 
 void language_only_post(WebVar& request) {

@@ -12,7 +12,6 @@
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
 #include "webs/pages/tools/tools.h"
-#include "webs/pages/undo.h"
 
 namespace qm7 {
 namespace {
@@ -85,13 +84,9 @@ constinit const VarTable tools_misc_html_vars = miscRows;
 
 void tools_misc_post(WebVar& request) {
     if (IsUserLevel(request)) return;
-    RomeCfgParam& record = *pRomeCfgParam;
-    Undo undo(cfg, record.upnpCfgParam, record.mgmtCfgParam, record.natCfgParam,
-              record.algCfgParam);
     AutoSave(request);
-    storeSwitches(record);
+    storeSwitches(*pRomeCfgParam);
     if (!saveRecord(request)) return;
-    undo.keep();
 
     applySwitches();
     SendRebootMsg(request, "tools_misc.html");

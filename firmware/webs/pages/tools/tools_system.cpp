@@ -2,6 +2,7 @@
 #include "webs/pages/common_rows.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
+#include "webs/pages/setup/setup.h"
 #include "webs/pages/tools/tools.h"
 #include "webs/site/forms.h"
 #include "webs/site/resources.h"
@@ -40,7 +41,12 @@ void tools_firmw_post(WebVar& request) {
 void load_post(WebVar& request) {
     if (IsUserLevel(request)) return;
     if (request.upload_len == 0) return sendMessage(request, Msg::NoFileChosen);
-    report(request, UpgradeConfig(uploadSpoolFile), Msg::SaveFailed);
+    const auto uploaded = uploadedConfig(uploadSpoolFile);
+    if (!uploaded) return sendMessage(request, Msg::IncompatibleFile);
+    // A file must not take the owner's way back to these pages.
+    const Refusal refusal = checkLanAddress(uploaded->ifCfgParam[lanRow]);
+    if (refusal) return sendMessage(request, *refusal);
+    report(request, UpgradeConfig(*uploaded), Msg::SaveFailed);
 }
 
 void restore_post(WebVar& request) {

@@ -7,7 +7,6 @@
 #include "webs/pages/common_rows.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/tools/tools.h"
-#include "webs/pages/undo.h"
 #include "webs/pages/zone_choice.h"
 
 namespace qm7 {
@@ -72,13 +71,11 @@ constinit const VarTable tools_time_html_vars = timeRows;
 void tools_time_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
     TimeCfgParam& time = pRomeCfgParam->timeCfgParam;
-    Undo undo(cfg, time);
     AutoSave(request);
     storeZone(time, request.postedText("time_zone"));
     storeTimeSource(time);
     storeDaylightSaving(time);
     if (!saveRecord(request)) return;
-    undo.keep();
 
     zone_init();
     time_start();

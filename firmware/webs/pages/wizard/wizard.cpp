@@ -3,7 +3,7 @@
 #include "board/inbound.h"
 #include "board/staged.h"
 #include "board/time_service.h"
-#include "config/cfgmgr.h"
+#include "webs/model/live_settings.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/dial_account.h"
 #include "webs/pages/form_steps.h"
@@ -142,17 +142,12 @@ void save_time_zone() {
 
 // When the record cannot be saved, nothing has changed.
 bool save_wizard_to_cfg() {
-    RomeCfgParam& record = *pRomeCfgParam;
-    Undo undo(cfg, record.mgmtCfgParam, record.pppCfgParam, record.timeCfgParam,
-              record.wlanCfgParam, record.ifCfgParam[wanRow]);
     save_password();
     save_wwan();
     save_time_zone();
     storeWireless(formOf(wizardTmp.wireless));
-    record.ifCfgParam[wanRow] = ramWanCfgParam;
-    if (cfgmgr_task() != 0) return false;
-    undo.keep();
-    return true;
+    pRomeCfgParam->ifCfgParam[wanRow] = ramWanCfgParam;
+    return saveLiveSettings() == 0;
 }
 
 }  // namespace

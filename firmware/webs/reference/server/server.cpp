@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "webs/http/httpd.h"
 #include "webs/http/response.h"
+#include "webs/model/live_settings.h"
 #include "webs/reference/server/body.h"
 
 namespace qm7::reference {
@@ -79,6 +80,7 @@ bool formHandler(Request& request) {
     } else if (request.wire.method == Method::Head) {
         send_error(request.wire, HttpError::NotImplemented);
     } else {
+        const PostScope post;
         form->handler(request);
     }
     return true;
