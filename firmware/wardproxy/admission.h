@@ -1,7 +1,8 @@
 // Which connections get one of the proxy's children, and when. Fifty are few for a LAN, so no PC
 // may keep one that it does not use, nor take them all: a PC may take any free child for its first
-// few connections, and more only while enough stay free for the PCs that hold few. A connection
-// that must wait for its PC's share is held, accepted but unanswered, and gets a child in its turn.
+// few connections, and more only while a small reserve stays free for the PCs that hold few. A
+// connection that must wait for its PC's share is held, accepted but unanswered, and gets a child
+// in its turn.
 #pragma once
 
 #include <sys/types.h>
@@ -23,8 +24,11 @@ using PcKey = std::variant<Mac, Ipv4>;
 
 struct AdmissionLimits {
     size_t children = 50;
-    // A PC that holds this many children gets another only while more than this many are free.
-    size_t few = 10;
+    // A PC that holds this many children gets another only while more than this many are free: the
+    // reserve lets a PC that has just come open a page's first connections at once. It is small,
+    // since every child in it sits idle while the PCs that hold more wait: a lone PC gets 45, and
+    // a held connection starts as soon as more than 5 are free.
+    size_t reserve = 5;
     // Enough for what a browser opens at once. A PC that has more waiting is not one at work, and
     // its further connections are closed; the bounds keep the parent's descriptors few.
     size_t heldPerPc = 10;
@@ -78,7 +82,7 @@ public:
 private:
     bool hasRoomFor(const PcKey& pc) const {
         const size_t free = limits_.children - std::min(limits_.children, children());
-        return free > 0 && (childrenOf(pc) < limits_.few || free > limits_.few);
+        return free > 0 && (childrenOf(pc) < limits_.reserve || free > limits_.reserve);
     }
 
     AdmissionLimits limits_{};

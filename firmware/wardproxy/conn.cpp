@@ -148,11 +148,24 @@ void bvConnEndOutput(bvConn& conn) {
     flush(conn);
 }
 
-void bvConnLinger(bvConn& conn, std::chrono::milliseconds limit) {
-    const auto deadline = now() + limit;
+void bvConnLinger(bvConn& conn, std::chrono::milliseconds limit,
+                  std::chrono::milliseconds slowPeer) {
     bvConnEndOutput(conn);
-    while (hasUnsent(conn) && waitUntil(deadline, conn.fd, POLLOUT)) flush(conn);
+    while (hasUnsent(conn) && !conn.broken && waitUntil(now() + slowPeer, conn.fd, POLLOUT)) {
+        flush(conn);
+    }
+    if (hasUnsent(conn)) return bvConnAbort(conn);
+    const auto deadline = now() + limit;
     while (waitUntil(deadline, conn.fd, POLLIN) && readSome(conn.fd, conn.data) > 0) continue;
+}
+
+void bvConnAbort(bvConn& conn) {
+    flush(conn);  // What the socket takes at once still goes ahead of the reset.
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    setsockopt(conn.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    conn.collected.clear();
+    conn.borrowed = {};
+    conn.endWhenSent = false;
 }
 
 bool bvConnPoolInsertConn(bvConnPool& pool, bvConn& conn) {

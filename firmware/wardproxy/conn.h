@@ -49,9 +49,15 @@ void bvConnSend(bvConn& conn, std::string_view bytes);
 void bvConnPass(bvConn& sink, std::string_view bytes);
 // The peer sees the end of the stream once everything has been sent.
 void bvConnEndOutput(bvConn& conn);
-// Ends the output and gives the peer `limit` to finish. Closing a socket with unread input resets
-// the connection, and the peer would lose the last bytes that were sent to it.
-void bvConnLinger(bvConn& conn, std::chrono::milliseconds limit);
+// Ends the output once everything has been sent, and then gives the peer `limit` to finish: closing
+// a socket with unread input resets the connection, and the peer would lose the last bytes that
+// were sent to it. A peer slow to take its bytes has `slowPeer` between any two that it takes; one
+// that takes none for so long is reset.
+void bvConnLinger(bvConn& conn, std::chrono::milliseconds limit,
+                  std::chrono::milliseconds slowPeer = patience.underWay);
+// Sends what the socket takes now and drops the rest: the peer gets a reset when the socket is
+// closed, and so learns that what it got was cut short.
+void bvConnAbort(bvConn& conn);
 // Whether the loop now waits for the connection's input: its handler wants it, and everything that
 // the handler sent on has gone.
 bool bvConnWantsInput(const bvConn& conn);

@@ -40,6 +40,9 @@ public:
     bool owesAnswer() const { return state_ != State::StatusLine || !owed_.empty(); }
     // Whether the rest is taken to run until the server closes.
     bool untilClose() const { return state_ == State::UntilClose; }
+    // Whether the server has begun an answer that it has not finished: a close now cuts it short,
+    // unless the answer runs until the close.
+    bool midAnswer() const { return state_ != State::StatusLine; }
     // Whether the server has agreed to a CONNECT (2xx) or switched to WebSocket (101): from the
     // end of that head on, both ways carry a tunnel's bytes.
     bool tunnelled() const { return tunnelled_; }

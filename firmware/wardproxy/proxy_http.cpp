@@ -78,6 +78,18 @@ http_message decide(LanClient& pc, std::string_view host, std::string_view url) 
     return state == MessageState::Relay ? http_message{state} : page(state, rating.category);
 }
 
+// Where a connection stands. With where the server's answers stand, it says which time limit holds,
+// whether a page may follow and how the connection ends; nothing else is asked.
+enum class Phase {
+    AwaitingHead,    // The client owes a request head: the first, or one that it has begun.
+    SendingBody,     // The client owes the rest of a request's body.
+    AwaitingAnswer,  // Every request is whole, and the server owes an answer.
+    Idle,            // Every request and every answer is whole: a kept-alive connection.
+    UpgradePending,  // A CONNECT has gone: what the client sends behind it waits for the answer.
+    Tunnel,          // Bytes both ways, unread.
+    Closing,         // No more requests: the answers owed, then the page if there is one.
+};
+
 class http_session {
 public:
     http_session(Peer client, Peer server, Deadline firstHead, const Patience& limits)
@@ -93,20 +105,44 @@ public:
         bvConnPoolInsertConn(pool_, server_);
         pool_.outputLimit = limits_.underWay;
         pool_.beforeWait = [this] { return setPatience(); };
-        // Counted from the accept: a connection that waited for a child has been waiting already.
         clientTime_.renew(firstHead.left());
     }
 
     void run() {
-        if (connpool_loop(pool_) == LoopEnd::Interrupted) return;
-        http_message_flush(message_, client_);
-        bvConnLinger(client_, limits_.closing);
+        const LoopEnd end = connpool_loop(pool_);
+        if (!endsInOrder(end)) return bvConnAbort(client_);
+        // A reload or a stop ends the connection at once.
+        if (end == LoopEnd::Interrupted) return;
+        if (mayAnswerHere()) http_message_flush(message_, client_);
+        bvConnLinger(client_, limits_.closing, limits_.underWay);
     }
 
 private:
+    // The client must learn how the server's answer ended: an orderly end only where the last
+    // answer ended by its framing, or ran until the server closed in order. Where the server
+    // resets or closes halfway through, or the proxy gives up on an answer (at its limit, or at a
+    // reload or a stop), the client is reset, and curl or a browser reports the failure instead
+    // of taking what came for whole. A client that runs out of time for a head or a body between
+    // answers is closed in order.
+    bool endsInOrder(LoopEnd end) const {
+        // A reset shows as a failed read, or as a failed send and then the end of the stream.
+        if (client_.broken || server_.broken || end == LoopEnd::ReadFailed) return false;
+        // Bytes after the last whole answer that end no line are no status line: an answer without
+        // a head, which runs until the close.
+        if (serverClosed_) return answers_.untilClose() || !answers_.midAnswer();
+        if (!answers_.owesAnswer()) return true;
+        return end == LoopEnd::TimedOut && clientTime_.isCharged() && !answers_.midAnswer();
+    }
+
+    // A page or a refusal has no length of its own and ends the connection. It may follow only
+    // answers that ended by their length or their chunks: behind one that runs until the close,
+    // or one cut short, a client would read it as part of that answer.
+    bool mayAnswerHere() const { return phase_ == Phase::Closing && !answers_.owesAnswer(); }
+
     bool http_server_handler(std::string_view piece) {
         // The last bytes need not end a line. They last until the client has them.
         if (piece.empty()) {
+            serverClosed_ = true;
             bvConnPass(client_, server_.buffered);
             return false;
         }
@@ -120,7 +156,7 @@ private:
         followTheServer();
         bvConnPass(client_, piece);
         // Once the client is done, the connection lasts only as long as its answers.
-        return !client_.broken && (client_.reading || answers_.owesAnswer());
+        return !client_.broken && (phase_ != Phase::Closing || answers_.owesAnswer());
     }
 
     bool http_client_handler(std::string_view piece) {
@@ -128,7 +164,11 @@ private:
         const RequestPart part = request_.take(piece);
         client_.framing = request_.framing();
         switch (part) {
-            case RequestPart::Nothing: return true;
+            case RequestPart::Nothing:
+                if (phase_ == Phase::AwaitingAnswer || phase_ == Phase::Idle) {
+                    enter(Phase::AwaitingHead);
+                }
+                return true;
             case RequestPart::Invalid: return endRequests();
             case RequestPart::Bad: message_ = {MessageState::BadRequest}; return endRequests();
             case RequestPart::Tunnel: forward(piece); break;
@@ -136,31 +176,27 @@ private:
                 clientTime_.earn(std::chrono::nanoseconds(std::nano::den * piece.size() /
                                                           limits_.bodyBytesPerSecond));
                 forward(piece);
+                if (request_.requestComplete()) enter(Phase::AwaitingAnswer);
                 break;
-            case RequestPart::Head:
-                headSeen_ = true;
-                owed_ = Owed::Nothing;  // Whatever comes next has its own time.
-                startRequest();
-                break;
+            case RequestPart::Head: startRequest(); break;
         }
         return request_.requestComplete() && message_.isAnsweredHere() ? endRequests() : true;
     }
 
-    // Before the first request, and once the next one has begun to come.
-    bool owesHead() const {
-        if (!client_.reading) return false;
-        if (request_.inHead()) return true;
-        return request_.requestComplete() && (!headSeen_ || !client_.buffered.empty());
+    // Each phase that the client owes something in starts the client's time afresh.
+    void enter(Phase next) {
+        if (next == phase_) return;
+        phase_ = next;
+        if (next == Phase::AwaitingHead) clientTime_.renew(limits_.requestHead);
+        if (next == Phase::SendingBody) clientTime_.renew(limits_.bodyStalls);
     }
 
-    bool bodyUnderWay() const {
-        return client_.reading && headSeen_ && !tunnel_ && !request_.requestComplete() &&
-               !request_.inHead();
-    }
-
-    // Only here may a connection be taken for idle: every request whole, and every answer too.
-    bool betweenAnswers() const {
-        return client_.reading && headSeen_ && request_.requestComplete() && !answers_.owesAnswer();
+    // What the readers have seen since: the first bytes of the next head, and the end of the last
+    // answer owed.
+    void followTheClient() {
+        const bool betweenRequests = phase_ == Phase::AwaitingAnswer || phase_ == Phase::Idle;
+        if (betweenRequests && !client_.buffered.empty()) enter(Phase::AwaitingHead);
+        if (phase_ == Phase::AwaitingAnswer && !answers_.owesAnswer()) enter(Phase::Idle);
     }
 
     // A client that owes a head must send it whole in time, however it spaces its bytes, and one
@@ -170,16 +206,13 @@ private:
     // gets the longest wait, and a kept-alive connection between answers a shorter one. False
     // once a client's time is up.
     bool setPatience() {
-        const Owed owed = owesHead() ? Owed::Head : bodyUnderWay() ? Owed::Body : Owed::Nothing;
-        if (owed != owed_) {
-            clientTime_.renew(owed == Owed::Head ? limits_.requestHead : limits_.bodyStalls);
-        }
-        owed_ = owed;
-        clientTime_.charge(owed != Owed::Nothing && bvConnWantsInput(client_));
+        followTheClient();
+        const bool owes = phase_ == Phase::AwaitingHead || phase_ == Phase::SendingBody;
+        clientTime_.charge(owes && bvConnWantsInput(client_));
         pool_.deadline.reset();
         if (clientTime_.isCharged()) pool_.deadline = Deadline(clientTime_.left());
         if (pool_.deadline && pool_.deadline->left().count() == 0) return false;
-        pool_.idleLimit = betweenAnswers() ? limits_.nextRequest : limits_.underWay;
+        pool_.idleLimit = phase_ == Phase::Idle ? limits_.nextRequest : limits_.underWay;
         return true;
     }
 
@@ -187,9 +220,12 @@ private:
     // answer that switches protocols: a server that refuses the CONNECT reads them as the next
     // request, and so must the proxy. Until the server has said, they wait.
     void followTheServer() {
-        if (answers_.tunnelled() && !std::exchange(tunnel_, true)) request_.tunnel();
-        if (awaitingTunnel_ && !answers_.owesConnectAnswer()) {
-            awaitingTunnel_ = false;
+        if (answers_.tunnelled() && phase_ != Phase::Tunnel && phase_ != Phase::Closing) {
+            request_.tunnel();
+            enter(Phase::Tunnel);
+            client_.reading = true;
+        } else if (phase_ == Phase::UpgradePending && !answers_.owesConnectAnswer()) {
+            enter(Phase::AwaitingAnswer);
             client_.reading = true;
         }
         client_.framing = request_.framing();
@@ -200,7 +236,7 @@ private:
         message_ = {MessageState::Relay};
         answers_.expect("CONNECT");
         forward(request_.head());
-        awaitingTunnel_ = true;
+        enter(Phase::UpgradePending);
         client_.reading = false;
     }
 
@@ -219,6 +255,7 @@ private:
         }
         if (forDashboard) rewrittenHead_ = withBoxIdentity(head, request_.url());
         forward(forDashboard ? std::string_view(rewrittenHead_) : head);
+        enter(request_.requestComplete() ? Phase::AwaitingAnswer : Phase::SendingBody);
     }
 
     void forward(std::string_view bytes) {
@@ -230,6 +267,7 @@ private:
     // server is told that the requests are over; the connection lasts until it has answered them.
     bool endRequests() {
         client_.reading = false;
+        enter(Phase::Closing);
         if (!serverWasAsked_) return false;
         bvConnEndOutput(server_);
         return answers_.owesAnswer();
@@ -242,13 +280,10 @@ private:
     ResponseReader answers_;
     std::string rewrittenHead_;
     http_message message_;
-    enum class Owed { Nothing, Head, Body };
-    Owed owed_ = Owed::Head;  // What the client owed at the last wait.
+    Phase phase_ = Phase::AwaitingHead;
     ClientTime clientTime_;
     bool serverWasAsked_ = false;
-    bool headSeen_ = false;
-    bool tunnel_ = false;
-    bool awaitingTunnel_ = false;  // The server has yet to answer a CONNECT.
+    bool serverClosed_ = false;  // The end of its stream came.
     bvConnPool pool_;
     bvConn client_, server_;
 };

@@ -52,7 +52,8 @@ void proxy_service(const Accepted& connection, Ipv4 router) {
     if (!server || connect(server.get(), address, sizeof *destination) != 0) return;
 
     connection.handler({connection.socket.get(), connection.pc()},
-                       {server.get(), Ipv4::from(destination->sin_addr)}, connection.firstHead);
+                       {server.get(), Ipv4::from(destination->sin_addr)},
+                       Deadline(patience.requestHead));
 }
 
 }  // namespace qm7

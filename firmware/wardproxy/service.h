@@ -26,8 +26,6 @@ struct Accepted {
     Fd socket;
     sockaddr_in client;
     ServiceHandler handler;
-    // Counted from the accept: a connection that waits for a child has been waiting for the proxy.
-    Deadline firstHead{patience.requestHead};
 
     Ipv4 pc() const { return Ipv4::from(client.sin_addr); }
 };
@@ -36,8 +34,9 @@ struct Accepted {
 [[nodiscard]] bool openService(service_entry& service);
 std::optional<Accepted> acceptConnection(service_entry& service);
 
-// In the child: connects to where the client was going and runs the handler. When that fails, the
-// client gets no answer.
+// In the child: connects to where the client was going and runs the handler, whose clock for the
+// first head starts then: a connection that was held for a child has been waiting on the proxy, not
+// the proxy on it. When the connect fails, the client gets no answer.
 void proxy_service(const Accepted& connection, Ipv4 router);
 
 }  // namespace qm7

@@ -142,12 +142,21 @@ private:
         for (size_t i = 0; i < copies; ++i) {
             if (!sendBody(response.framing, body.substr(0, half))) return false;
             std::this_thread::sleep_for(response.pauseMidway);
+            if (response.framing == Framing::Cut) return false;
+            if (response.framing == Framing::Reset) return reset();
             if (!sendBody(response.framing, body.substr(half))) return false;
         }
         if (response.framing == Framing::Chunked && !sendAll(socket_.get(), "0\r\n\r\n")) {
             return false;
         }
         return response.framing != Framing::UntilClose;
+    }
+
+    // Ends the connection with a reset when it is closed. False, as a failed send.
+    bool reset() {
+        const linger now{.l_onoff = 1, .l_linger = 0};
+        setsockopt(socket_.get(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        return false;
     }
 
     // Until the client closes. What it sent after its request is echoed first.

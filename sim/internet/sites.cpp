@@ -21,8 +21,11 @@ Response paused(std::string_view secondsAndFraming) {
     const std::string_view seconds = secondsAndFraming.substr(0, slash);
     const std::string_view framing =
         slash == secondsAndFraming.npos ? "" : secondsAndFraming.substr(slash + 1);
-    constexpr std::pair<std::string_view, Framing> framings[] = {
-        {"length", Framing::Length}, {"chunked", Framing::Chunked}, {"close", Framing::UntilClose}};
+    constexpr std::pair<std::string_view, Framing> framings[] = {{"length", Framing::Length},
+                                                                 {"chunked", Framing::Chunked},
+                                                                 {"close", Framing::UntilClose},
+                                                                 {"cut", Framing::Cut},
+                                                                 {"reset", Framing::Reset}};
     std::string body;
     while (body.size() < 1000) body += "0123456789";
     Response response{.contentType = rawBytes,

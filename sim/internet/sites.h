@@ -18,8 +18,9 @@ struct Request {
     std::string body;
 };
 
-// How the end of the body is shown.
-enum class Framing { Length, Chunked, UntilClose };
+// How the end of the body is shown. Cut and Reset declare a length, and then end the connection
+// where the body pauses, by an orderly close or a reset.
+enum class Framing { Length, Chunked, UntilClose, Cut, Reset };
 
 struct Response {
     std::string status = "200 OK";
@@ -40,6 +41,9 @@ struct Response {
 //   /pause/S/length, /pause/S/chunked, /pause/S/close
 //             1000 bytes, with a pause of S seconds after the first 500; the body's end shown by
 //             Content-Length, by chunks, or by the end of the connection
+//   /pause/S/cut, /pause/S/reset
+//             Content-Length 1000, and after the first 500 and the pause the connection ends, in
+//             order or by a reset
 //   /late/S   the request's body as for /echo, S seconds after it came
 //   /switch/P a 101 that switches to the protocol P, asked for or not, and then an echo
 // A request that expects 100-continue gets it before its body is read.

@@ -8,6 +8,7 @@ import random
 import re
 import select
 import socket
+import struct
 import time
 
 import pytest
@@ -347,15 +348,19 @@ def test_a_tunnel_opens_only_for_the_websocket_that_the_request_offered(parental
         assert echoed == message
 
     # A 101 to a request that offered nothing, or to another protocol than the one offered: the
-    # PC sees no end of that head, nor a page behind it, and nothing it sends gets through.
+    # PC sees no end of that head, nor a page behind it, but a reset, and nothing it sends gets
+    # through.
     behind = f"GET /films HTTP/1.1\r\nHost: {ADULT}\r\n\r\n"
     for request in (
         f"GET /switch/websocket HTTP/1.1\r\nHost: {SITE}\r\n\r\n{behind}",
         f"GET /switch/h2c HTTP/1.1\r\n{offer}\r\n{behind}",
         H2C_OFFER.replace("GET /", "GET /switch/h2c") + behind,
     ):
-        shown = pc1.exchange(request.encode(), INTERNET_ADDRESS)
+        with pc1.connect(INTERNET_ADDRESS) as connection:
+            connection.sendall(request.encode())
+            shown, end = read_to_end(connection)
         assert b"\r\n\r\n" not in shown and b"GET /films" not in shown, shown
+        assert end == "reset"
     assert parental.requests_to(ADULT) == []
 
 
@@ -452,10 +457,15 @@ def test_a_reload_ends_connections_and_brings_new_settings(parental):
     assert [parental.visit(site) for site in (GAMES, ADULT)] == ["site", "blocked"]
     board.router.write("/var/bvss_config/avedst.dat", "10.0.0.2\nnonsense\n10.0.0.1\n")
 
-    with parental.connect() as connection:
+    with parental.connect() as connection, parental.connect() as under_way:
         assert parental.ask(connection, "/echo", b"open") == b"open"
+        under_way.sendall(f"GET /pause/30/close HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+        assert under_way.recv(1 << 16)
         parental.reload(default_category_preset=4)
         assert is_closed(connection)
+        # The answer under way is cut: the PC sees it so.
+        received, end = read_to_end(under_way)
+        assert end == "reset", received
     assert parental.visit(ADULT) == "site"
     assert board.router.read("/var/bvss_config/avedst.dat") == "10.0.0.1\n10.0.0.2\n"
 
@@ -543,15 +553,16 @@ def test_silent_connections_from_one_pc_hold_up_no_other_and_are_dropped(parenta
     board = parental.board
     board.pc2.lease()
     with concurrent.futures.ThreadPoolExecutor() as threads, contextlib.ExitStack() as stack:
-        download = threads.submit(download_slowly, stack.enter_context(parental.connect()), 48, 20)
+        download = threads.submit(download_slowly, stack.enter_context(parental.connect()), 48, 35)
         wait_for(lambda: len(parental.children()) == 1, "the download")
         opened = time.monotonic()
         silent = [stack.enter_context(parental.connect()) for _ in range(55)]
 
         assert page_time(parental, board.pc2) == ("site", pytest.approx(0, abs=2))
-        closed = closing_times(silent, opened, 20)
+        closed = closing_times(silent, opened, 30)
         elapsed = time.monotonic() - opened
-        # Those beyond what a PC may hold and have waiting are closed at once, the rest in time.
+        # Those beyond what a PC may hold and have waiting are closed at once, the rest in time: the
+        # held ones have their whole head time once they get a child.
         assert len(closed) == len(silent) and sum(seconds < 9 for seconds in closed) <= 10
         assert not download.done(), f"the silent ones took {elapsed:.1f} s"
         assert download.result() == bytes(range(256)) * 4096 * 48
@@ -568,12 +579,12 @@ def test_idle_kept_alive_connections_hold_up_no_other_pc_and_are_closed(parental
 
         def answered():
             ready = select.select(connections, [], [], 0)[0]
-            return len(ready) == 45 and ready  # The share and the refused.
+            return len(ready) == 45 and ready  # The share; the other 10 are held.
 
         answers = {c: status_line(c) for c in wait_for(answered, "pc1's share of answers")}
         answered_at = time.monotonic()
-        assert list(answers.values()).count(b"HTTP/1.1 200 OK") == 40
-        assert len(parental.children()) == 40
+        assert list(answers.values()).count(b"HTTP/1.1 200 OK") == 45
+        assert len(parental.children()) == 45
         assert page_time(parental, board.pc2) == ("site", pytest.approx(0, abs=2))
 
         # A held connection waits for one of its own PC's children.
@@ -736,3 +747,160 @@ def test_a_start_that_fails_says_so_and_harms_nothing(parental):
     router.run("/etc/rc.parental >/dev/console")
     board.wait_for_console("register8651 driver fail: ")
     assert router.pid("wardproxy")
+
+
+def read_to_end(connection):
+    """All that comes, and how it ended: "closed" in order, or "reset"."""
+    received = bytearray()
+    with contextlib.suppress(ConnectionResetError):
+        while chunk := connection.recv(1 << 16):
+            received += chunk
+        return bytes(received), "closed"
+    return bytes(received), "reset"
+
+
+def reset(connection):
+    connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    connection.close()
+
+
+REFUSED = f"GET / HTTP/1.1\r\nHost: {SITE}\r\nHost: {ADULT}\r\n\r\n"
+
+
+def test_the_pc_sees_the_end_that_the_answer_had(parental):
+    """A page or a 400 follows only an answer that ended by its length or chunks; an answer cut
+    short, by an orderly close or a reset, reaches the PC as a reset."""
+    blocked = f"GET / HTTP/1.1\r\nHost: {ADULT}\r\n\r\n"
+    cases = [
+        ("length", blocked, 1000, "blocked"),
+        ("chunked", REFUSED, 1000, "refused"),
+        ("close", blocked, 1000, "closed"),
+        ("close", REFUSED, 1000, "closed"),
+        ("cut", blocked, 500, "reset"),
+        ("reset", blocked, 500, "reset"),
+        ("reset", "", 500, "reset"),
+    ]
+    outcomes = []
+    for framing, behind, _, _ in cases:
+        with parental.connect() as connection:
+            request = f"GET /pause/1/{framing} HTTP/1.1\r\nHost: {SITE}\r\n\r\n" + behind
+            connection.sendall(request.encode())
+            received, end = read_to_end(connection)
+        second = received.find(b"HTTP/1.", 1)
+        answer, behind = (received[:second], received[second:]) if second > 0 else (received, b"")
+        outcomes.append((answer.count(b"0123456789") * 10, last_answer(behind) if behind else end))
+    assert outcomes == [(length, outcome) for _, _, length, outcome in cases]
+    assert parental.requests_to(ADULT) == []
+
+    # As curl reports it.
+    def curl(framing):
+        command = ["curl", "-sS", "-o", "/dev/null", f"http://{SITE}/pause/1/{framing}"]
+        return parental.board.pc1.run(command, check=False).status
+
+    assert [curl(framing) for framing in ("close", "reset", "cut")] == [0, 56, 56]
+
+
+def test_an_answer_that_the_proxy_gives_up_on_reaches_the_pc_as_a_reset(parental):
+    asked = time.monotonic()
+    curl = ["curl", "-sS", "-m", "150", f"http://{SITE}/pause/110/close"]
+    result = parental.board.pc1.run(curl, check=False, timeout=160)
+    assert (result.status, len(result.stdout)) == (56, 500), result.stderr
+    assert time.monotonic() - asked == pytest.approx(100, abs=5)
+
+
+def test_a_slow_reader_gets_the_last_bytes_of_its_answer(parental):
+    """With a small socket buffer, a PC that has finished sending and reads 1 KB every 250 ms."""
+    body = random.Random(2).randbytes(112 << 10)
+    with contextlib.closing(parental.board.pc1.socket()) as connection:
+        connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        connection.connect((INTERNET_ADDRESS, 80))
+        head = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nContent-Length: {len(body)}\r\n\r\n"
+        connection.sendall(head.encode() + body)
+        connection.shutdown(socket.SHUT_WR)
+        received = bytearray()
+        with contextlib.suppress(ConnectionResetError):
+            while chunk := connection.recv(1024):
+                received += chunk
+                time.sleep(0.25)
+    answer, _, echoed = bytes(received).partition(b"\r\n\r\n")
+    assert b"Content-Length: %d\r\n" % len(body) in answer
+    assert len(echoed) == len(body) and echoed == body
+
+
+def test_a_held_connection_gets_its_whole_head_time_once_its_child_starts(parental):
+    with contextlib.ExitStack() as stack:
+        for _ in range(45):  # A lone PC's share.
+            connection = stack.enter_context(parental.connect())
+            connection.sendall(f"GET /pause/15/length HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+        wait_for(lambda: len(parental.children()) == 45, "pc1's share of children")
+        held = stack.enter_context(parental.connect())
+        held.settimeout(40)
+        held.sendall(f"GET / HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+        asked = time.monotonic()
+        assert status_line(held) == b"HTTP/1.1 200 OK"
+        assert time.monotonic() - asked > 14
+
+
+def test_a_held_connection_starts_as_soon_as_more_than_the_reserve_is_free(parental):
+    """pc1 holds 45 children and pc2 the last 5, and each has one more waiting: as pc1's end, the
+    waiting ones start, the first once 6 are free and the other with the 7th."""
+    board = parental.board
+    board.pc2.lease()
+    assert parental.visit(SITE, pc=board.pc2) == "site"  # The router learns its MAC.
+    slow = f"GET /pause/60/length HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode()
+    with contextlib.ExitStack() as stack:
+        busy = {}
+        for pc, count in [(board.pc1, 45), (board.pc2, 5)]:
+            for _ in range(count):
+                connection = stack.enter_context(pc.connect(INTERNET_ADDRESS))
+                connection.sendall(slow)
+                busy.setdefault(pc.name, []).append(connection)
+            for connection in busy[pc.name]:
+                assert status_line(connection) == b"HTTP/1.1 200 OK"
+        wait_for(lambda: len(parental.children()) == 50, "every child at work")
+        pcs = (board.pc1, board.pc2)
+        waiting = [stack.enter_context(pc.connect(INTERNET_ADDRESS)) for pc in pcs]
+        for connection in waiting:
+            connection.sendall(f"GET / HTTP/1.1\r\nHost: {SITE}\r\n\r\n".encode())
+        assert not select.select(waiting, [], [], 1)[0]
+
+        answered_after = {}
+        for ended, connection in enumerate(busy["pc1"][:12], start=1):
+            reset(connection)
+            still = [c for c in waiting if c not in answered_after]
+            for ready in select.select(still, [], [], 1.5)[0]:
+                answered_after[ready] = (ended, status_line(ready))
+            if len(answered_after) == 2:
+                break
+        assert sorted(answered_after.values()) == [(6, b"HTTP/1.1 200 OK"), (7, b"HTTP/1.1 200 OK")]
+
+
+def test_a_steady_body_arrives_whole_however_long_and_a_drip_is_dropped(parental, tmp_path):
+    pc1 = parental.board.pc1
+
+    def upload(size, rate):
+        sent, back = tmp_path / f"sent{rate}", tmp_path / f"back{rate}"
+        sent.write_bytes(random.Random(size).randbytes(size))
+        curl = ["curl", "-sS", "--limit-rate", rate, "--data-binary", f"@{sent}", "-o", back,
+                f"http://{SITE}/echo"]
+        status = pc1.run(curl, check=False, timeout=120).status
+        return status, back.exists() and back.read_bytes() == sent.read_bytes()
+
+    def drip():
+        with parental.connect() as connection:
+            connection.settimeout(60)
+            head = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nContent-Length: 100\r\n\r\n"
+            connection.sendall(head.encode())
+            started = time.monotonic()
+            with contextlib.suppress(OSError):
+                while not select.select([connection], [], [], 9)[0]:
+                    connection.sendall(b"d")
+            return time.monotonic() - started
+
+    with concurrent.futures.ThreadPoolExecutor() as threads:
+        steady = threads.submit(upload, 200_000, "4K")  # About 50 s.
+        slowest = threads.submit(upload, 45_000, "1K")
+        dripped = threads.submit(drip)
+        assert dripped.result() < 25
+        assert steady.result() == (0, True)
+        assert slowest.result() == (0, True)

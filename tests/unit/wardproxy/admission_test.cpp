@@ -25,26 +25,31 @@ size_t fill(Admission<Held>& admission, const PcKey& pc, pid_t& nextPid) {
     return started;
 }
 
-TEST(Admission, KeepsChildrenFreeForThePcsThatHoldFew) {
-    Admission<Held> admission;
+TEST(Admission, KeepsASmallReserveForThePcsThatHoldFew) {
+    Admission<Held> alone;
     pid_t nextPid = 1000;
-    EXPECT_EQ(fill(admission, pc1, nextPid), 40u);
-    EXPECT_EQ(fill(admission, pc2, nextPid), 10u);
-    EXPECT_EQ(admission.children(), 50u);
-    EXPECT_FALSE(admission.mayStart(pc3));
+    EXPECT_EQ(fill(alone, pc1, nextPid), 45u);
+    EXPECT_EQ(fill(alone, pc2, nextPid), 5u);
 
-    // A child of pc1 ends: the room goes to a PC that holds few, and pc1 waits for more of its own.
-    EXPECT_TRUE(admission.ended(1000));
+    // pc1 holds 40 and pc2 10: a child that ends goes to a PC that holds few, and the PCs that hold
+    // many start again as soon as more than the reserve is free.
+    Admission<Held> admission;
+    for (pid_t pid = 1; pid <= 50; ++pid) admission.started(pid, pid <= 40 ? pc1 : pc2);
+    EXPECT_FALSE(admission.mayStart(pc3));
+    EXPECT_TRUE(admission.ended(1));
     EXPECT_FALSE(admission.mayStart(pc1));
     EXPECT_FALSE(admission.mayStart(pc2));
     EXPECT_TRUE(admission.mayStart(pc3));
-    for (pid_t pid = 1001; pid <= 1010; ++pid) EXPECT_TRUE(admission.ended(pid));
-    EXPECT_EQ(admission.childrenOf(pc1), 29u);
+    for (pid_t pid = 2; pid <= 5; ++pid) EXPECT_TRUE(admission.ended(pid));
+    EXPECT_FALSE(admission.mayStart(pc2)) << "5 free";
+    EXPECT_TRUE(admission.ended(6));
     EXPECT_TRUE(admission.mayStart(pc1));
+    EXPECT_TRUE(admission.mayStart(pc2));
+    EXPECT_EQ(admission.childrenOf(pc1), 34u);
 
-    EXPECT_FALSE(admission.ended(1000)) << "reaped already";
-    EXPECT_FALSE(admission.ended(1)) << "never a child";
-    EXPECT_EQ(admission.children(), 39u);
+    EXPECT_FALSE(admission.ended(1)) << "reaped already";
+    EXPECT_FALSE(admission.ended(999)) << "never a child";
+    EXPECT_EQ(admission.children(), 44u);
 }
 
 // A PC is one by its MAC, whatever addresses it takes; one whose MAC is not known yet is one by
@@ -53,14 +58,14 @@ TEST(Admission, CountsAPcOnceHoweverManyAddressesItHas) {
     Admission<Held> admission;
     pid_t nextPid = 1;
     const Ipv4 unknown{192, 168, 0, 150};
-    EXPECT_EQ(fill(admission, pc1, nextPid), 40u);
-    EXPECT_EQ(fill(admission, unknown, nextPid), 10u);
-    EXPECT_EQ(admission.childrenOf(pc1), 40u);
+    EXPECT_EQ(fill(admission, pc1, nextPid), 45u);
+    EXPECT_EQ(fill(admission, unknown, nextPid), 5u);
+    EXPECT_EQ(admission.childrenOf(pc1), 45u);
     EXPECT_FALSE(admission.mayStart(pc2));
 
     Admission<Held> fresh;
     for (pid_t pid = 1; pid <= 50; ++pid) {
-        const PcKey pc = Mac{{2, 0, 0, 0, 1, static_cast<uint8_t>(pid % 5)}};
+        const PcKey pc = Mac{{2, 0, 0, 0, 1, static_cast<uint8_t>(pid % 10)}};
         ASSERT_TRUE(fresh.mayStart(pc)) << "child " << pid;
         fresh.started(pid, pc);
     }
@@ -68,7 +73,7 @@ TEST(Admission, CountsAPcOnceHoweverManyAddressesItHas) {
 }
 
 TEST(Admission, StartsHeldConnectionsInTheirTurnAndRefusesTooMany) {
-    Admission<Held> admission({.children = 3, .few = 1, .heldPerPc = 2, .heldInAll = 3});
+    Admission<Held> admission({.children = 3, .reserve = 1, .heldPerPc = 2, .heldInAll = 3});
     admission.started(1, pc1);
     admission.started(2, pc1);
     admission.started(3, pc2);

@@ -30,13 +30,12 @@ const std::string answerHead =
     "HTTP/1.1 200 OKAY\r\nConnection: close\r\nContent-Type: text/html\r\n\r\n";
 
 // Real TCP, for its resets; with small buffers, so that writes come short.
-std::pair<Fd, Fd> connectedPair() {
-    const auto open = [] {
+std::pair<Fd, Fd> connectedPair(int buffers = 65536) {
+    const auto open = [buffers] {
         Fd fd(socket(AF_INET, SOCK_STREAM, 0));
-        const int size = 65536;
         const timeval patience{.tv_sec = 30};
         for (int buffer : {SO_SNDBUF, SO_RCVBUF}) {
-            setsockopt(fd.get(), SOL_SOCKET, buffer, &size, sizeof size);
+            setsockopt(fd.get(), SOL_SOCKET, buffer, &buffers, sizeof buffers);
         }
         for (int limit : {SO_SNDTIMEO, SO_RCVTIMEO}) {
             setsockopt(fd.get(), SOL_SOCKET, limit, &patience, sizeof patience);
@@ -94,7 +93,7 @@ protected:
             bvUrlCacheAddNode(cacheSize, *RemoveOptionalArgInURL(host, "/"), 3600, {3});
         }
         Fd fromBrowser, toServer;
-        std::tie(browser, fromBrowser) = connectedPair();
+        std::tie(browser, fromBrowser) = connectedPair(browserBuffers);
         std::tie(server, toServer) = connectedPair();
         proxy.emplace([&] {
             browser.reset();
@@ -106,6 +105,7 @@ protected:
     }
 
     static constexpr uint32_t cacheSize = 500;
+    int browserBuffers = 65536;
     Fd browser, server;
     std::optional<Forked> proxy;
 };
@@ -144,19 +144,22 @@ TEST_F(Relay, PassesOnTheRefusalOfAnUploadThatIsStillComing) {
     auto upload = std::async(
         [&] { return sendAll(browser.get(), postHead("ok.test", 4 << 20) + noise(4 << 20)); });
     receive(server, 1000);
-    send(server, "HTTP/1.1 413 Too Large\r\n\r\n");
-    server.reset();  // With unread input, so the proxy gets a reset.
+    const std::string refusal = "HTTP/1.1 413 Too Large\r\n\r\n";
+    send(server, refusal);
+    server.reset();  // With unread input, so the proxy gets a reset, and passes it on.
 
-    EXPECT_EQ(receive(browser), "HTTP/1.1 413 Too Large\r\n\r\n");
+    EXPECT_EQ(receive(browser, refusal.size()), refusal);
+    EXPECT_EQ(receive(browser), "(reset or timed out)");
 }
 
 TEST_F(Relay, PutsTheBlockPageBehindTheAnswersToEarlierRequests) {
     send(browser, get("ok.test") + get("bad.test", "http://bad.test/?<i>") + get("ok.test", "/3"));
 
     EXPECT_EQ(receive(server), get("ok.test"));
-    send(server, "first answer");
+    const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst";
+    send(server, first);
     server.reset();
-    EXPECT_THAT(receive(browser), AllOf(StartsWith("first answer" + answerHead),
+    EXPECT_THAT(receive(browser), AllOf(StartsWith(first + answerHead),
                                         HasSubstr("<b>http://bad.test/?&lt;i&gt;</b>"),
                                         HasSubstr("<b>Pornography</b>")));
 }
@@ -249,6 +252,7 @@ TEST_F(Relay, WaitsOutPausesInAnAnswerAndThenOnlyTheShortLimit) {
     for (const auto& [request, first, second, untilClose] : cases) {
         reconnect(peerPatience, shortPatience);
         send(browser, request);
+        EXPECT_EQ(receive(server, request.size()), request);
         send(server, first);
         EXPECT_EQ(receive(browser, first.size()), first);
         std::this_thread::sleep_for(3 * shortPatience.nextRequest);
@@ -304,9 +308,98 @@ TEST_F(Relay, DropsABodyThatStallsButWaitsForAServerThatDoesNotRead) {
     sending.get();
 }
 
+// The browser learns how the server's answer ended: a page or a refusal follows only an answer that
+// ended by its framing, and an answer cut short ends in a reset, never in an orderly close.
+TEST_F(Relay, EndsTheConnectionTheWayTheAnswerEnded) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n";
+    const std::string blocked = get("bad.test"),
+                      refused = "GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n";
+    const std::string reset = "(reset or timed out)";
+    const struct {
+        std::string answer, next;
+        bool serverResets;
+        std::string after;  // What the browser gets behind the answer.
+    } cases[] = {
+        {ok + "Content-Length: 5\r\n\r\nfirst", blocked, false, "page"},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nfirst\r\n0\r\n\r\n", refused, false,
+         "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+        {ok + "\r\nuntil the close", blocked, false, ""},
+        {ok + "\r\nuntil the close", refused, false, ""},
+        {ok + "Content-Length: 10\r\n\r\nhalf", blocked, false, reset},
+        {ok + "Transfer-Encoding: chunked\r\n\r\n5\r\nfirst\r\n", blocked, false, reset},
+        {ok + "Content-Len", blocked, false, reset},
+        {ok + "\r\nuntil the close", blocked, true, reset},
+        {ok + "Content-Length: 5\r\n\r\nfirst", get("ok.test", "/2"), true, reset},
+    };
+    for (const auto& [answer, next, serverResets, after] : cases) {
+        reconnect();
+        send(browser, get("ok.test") + next);
+        EXPECT_EQ(receive(server, get("ok.test").size()), get("ok.test"));
+        send(server, answer);
+        if (serverResets) {
+            const linger now{.l_onoff = 1, .l_linger = 0};
+            setsockopt(server.get(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        }
+        server.reset();
+        EXPECT_EQ(receive(browser, answer.size()), answer);
+        const std::string rest = receive(browser);
+        if (after == "page") {
+            EXPECT_THAT(rest, AllOf(StartsWith(answerHead), HasSubstr("<b>Pornography</b>")));
+        } else {
+            EXPECT_EQ(rest, after) << answer << " then " << next.substr(0, 20);
+        }
+    }
+}
+
+// Where the proxy gives up on an answer, the browser is reset; where it gives up on a browser that
+// is slow to send its next head, the end is orderly.
+TEST_F(Relay, ResetsTheBrowserWhenItGivesUpOnTheAnswer) {
+    constexpr Patience limits{.requestHead = milliseconds(300),
+                              .bodyStalls = milliseconds(300),
+                              .underWay = milliseconds(300),
+                              .nextRequest = milliseconds(300)};
+    const std::string half = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf";
+    for (const std::string& answer : {half, "HTTP/1.1 200 OK\r\n\r\nuntil the close"s, ""s}) {
+        reconnect(peerPatience, limits);
+        send(browser, get("ok.test"));
+        send(server, answer);
+        EXPECT_EQ(receive(browser, answer.size()), answer);
+        EXPECT_EQ(receive(browser), "(reset or timed out)") << answer;
+    }
+    reconnect(peerPatience, limits);
+    send(browser, get("ok.test") + "GET / HTTP/1.1\r\n");
+    send(server, "HTTP/1.1 204 No Content\r\n\r\n");
+    EXPECT_EQ(receive(browser), "HTTP/1.1 204 No Content\r\n\r\n");
+}
+
+// Once the browser has finished sending and the answer is whole, the browser gets every byte
+// however slowly it reads; the closing limit starts when the last has gone.
+TEST_F(Relay, GivesASlowReaderEveryByteBeforeTheClosingLimit) {
+    Patience limits = shortPatience;
+    limits.closing = milliseconds(100);
+    browserBuffers = 4096;
+    reconnect(peerPatience, limits);
+    send(browser, get("ok.test"));
+    shutdown(browser.get(), SHUT_WR);
+    const std::string answer =
+        "HTTP/1.1 200 OK\r\nContent-Length: 114688\r\n\r\n" + noise(112 << 10);
+    auto answering = std::async([&] { send(server, answer); });
+
+    std::string received;
+    // 50 KB/s: the proxy's last piece, of about 16 KB, takes longer than the limit.
+    std::array<char, 1024> piece;
+    for (ssize_t count; (count = recv(browser.get(), piece.data(), piece.size(), 0)) > 0;) {
+        received.append(piece.data(), count);
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    answering.get();
+    EXPECT_EQ(received.size(), answer.size());
+    EXPECT_TRUE(received == answer);
+}
+
 // A server that switches protocols to anything but the WebSocket that the request offered could
 // carry requests that nobody rates: nothing of that answer reaches the browser, which sees its
-// head cut short, and no page follows.
+// head cut short by a reset, and no page follows.
 TEST_F(Relay, EndsTheConnectionWhereAServerSwitchesUnasked) {
     const std::string h2c =
         "GET / HTTP/1.1\r\nHost: ok.test\r\nConnection: Upgrade, HTTP2-Settings\r\n"
@@ -328,7 +421,13 @@ TEST_F(Relay, EndsTheConnectionWhereAServerSwitchesUnasked) {
         send(browser, get("bad.test"));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         send(server, answer + "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n");
-        const std::string shown = receive(browser);
+        std::string shown;
+        std::array<char, 4096> piece;
+        ssize_t count;
+        while ((count = recv(browser.get(), piece.data(), piece.size(), 0)) > 0) {
+            shown.append(piece.data(), count);
+        }
+        EXPECT_TRUE(count < 0 && errno == ECONNRESET) << answer;
         EXPECT_TRUE(answer.starts_with(shown) && !contains(shown, "\r\n\r\n")) << shown;
         EXPECT_EQ(receive(server), "") << answer;
     }
@@ -349,6 +448,7 @@ TEST_F(Relay, TunnelsOnlyWhereTheServerAgrees) {
         {connect, "HTTP/1.1 100 Wait\r\n\r\nHTTP/1.0 204 Fine\r\nX: y\r\n\r\n", true},
         {upgrade, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n\r\n", true},
         {connect, "HTTP/1.1 405 Method Not Allowed\r\nContent-Length: 2\r\n\r\nno", false},
+        // These run until the server closes, so no page may follow them.
         {connect, "HTTP/1.1 400 Bad Request\r\n\r\n", false},
         {connect, "what\r\n", false},
     };
@@ -365,11 +465,14 @@ TEST_F(Relay, TunnelsOnlyWhereTheServerAgrees) {
             EXPECT_EQ(receive(server, behind.size()), behind) << answer;
             send(server, "\x17 from the server");
             EXPECT_EQ(receive(browser, 17), "\x17 from the server");
-        } else {
+        } else if (answer.find("Length") != answer.npos) {
             server.reset();
             EXPECT_THAT(receive(browser),
                         AllOf(StartsWith(answer), HasSubstr("<b>Pornography</b>")))
                 << answer;
+        } else {
+            server.reset();
+            EXPECT_EQ(receive(browser), answer);
         }
     }
 }
