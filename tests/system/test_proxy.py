@@ -811,6 +811,8 @@ def test_an_answer_that_the_proxy_gives_up_on_reaches_the_pc_as_a_reset(parental
 def test_a_slow_reader_gets_the_last_bytes_of_its_answer(parental):
     """With a small socket buffer, a PC that has finished sending and reads 1 KB every 250 ms."""
     body = random.Random(2).randbytes(112 << 10)
+    # The proxy's own sockets get small buffers too, so that the answer's tail waits in the proxy.
+    parental.board.router.run(["sysctl", "-qw", "net.ipv4.tcp_wmem=4096 4096 4096"])
     with contextlib.closing(parental.board.pc1.socket()) as connection:
         connection.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         connection.connect((INTERNET_ADDRESS, 80))
