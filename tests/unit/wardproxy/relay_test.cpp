@@ -141,8 +141,9 @@ TEST_F(Relay, AnswersAClientThatHasFinishedSending) {
 }
 
 TEST_F(Relay, PassesOnTheRefusalOfAnUploadThatIsStillComing) {
-    auto upload = std::async(
-        [&] { return sendAll(browser.get(), postHead("ok.test", 4 << 20) + noise(4 << 20)); });
+    // The body stops short of its length, and the browser sends nothing more while the refusal
+    // comes: a send of its own would take the reset for itself, and its read would see an end.
+    send(browser, postHead("ok.test", 4 << 20) + noise(32 << 10));
     receive(server, 1000);
     const std::string refusal = "HTTP/1.1 413 Too Large\r\n\r\n";
     send(server, refusal);
