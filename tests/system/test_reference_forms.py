@@ -399,3 +399,22 @@ def test_the_wizard_saves_all_its_steps_at_the_end_and_restarts(web, name):
     changes = {**changes, LAN + 4: ip("10.9.0.1", "255.255.0.0"), DHCPS: u8(1, 5, 6),
                CONNECTION_TYPE: u32(connection_type), PPPOE1 + 32: slot("set since boot")}
     assert {offset: record[offset:][: len(data)] for offset, data in changes.items()} == changes
+
+
+def test_a_form_whose_save_fails_leaves_the_switch_as_flash_holds_it(web):
+    """These forms put what they store in force before they save; a save that flash refuses takes it
+    out again, so that nothing unsaved forwards or admits traffic."""
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    server = {"wps20": 8080, "wpf20": 8080, "sp20": 80, "proto20": 0, "e20": 1, **octets("sip20", "192.168.0.9")}
+    remote = {"remoteMgmtIp": "10.0.0.1", "remoteMgmtMask": "255.0.0.0", "remoteMgmtPort": 8081, "remoteIcmpEnable": 1}
+    # What the forms program from the stored settings, once, as they would after a restart.
+    web.apply_unchanged("setServerPort", "serverPort()")
+    web.apply_unchanged("setAcl", "acl()")
+    before, record = web.board.switch_tables(), web.router.record()
+    web.board.sim("flash-fault", "--erase-timeout")
+    for form, fields in [("setDmz", {"ms": 1, "enable": 1, **octets("ip", "192.168.0.9")}),
+                         ("setServerPort", server), ("setRemoteMgmt", remote),
+                         ("setAcl", {"policy": 1, "e01": 1, **octets("ip01", "192.168.0.9")})]:
+        assert web.post(form, fields).status == 500, form
+        assert web.board.switch_tables() == before, form
+    assert web.router.record() == record

@@ -58,8 +58,12 @@ void reportFailedSave(Request& request) {
     request.fail(Status::Failed, "The settings could not be written to the flash");
 }
 
+bool isSaved(TabId changed) {
+    return cfgmgr_write(changed, pRomeCfgParam) == 0 && saveLiveSettings() == 0;
+}
+
 bool save(Request& request, TabId changed) {
-    if (cfgmgr_write(changed, pRomeCfgParam) == 0 && saveLiveSettings() == 0) return true;
+    if (isSaved(changed)) return true;
     reportFailedSave(request);
     return false;
 }

@@ -26,13 +26,33 @@ unsigned asp_multiSession(Request& request, std::string_view item);
 // 0 when neither is enabled.
 unsigned firstEnabledSession();
 
-// Writes the record to flash. A failure has been answered.
+// Writes the record to flash; a failure leaves the settings as flash holds them.
+[[nodiscard]] bool isSaved(TabId changed);
+// The same, and a failure has been answered.
 bool save(Request& request, TabId changed);
 void reportFailedSave(Request& request);
 
 void redirectToSession(Request& request, const char* page, unsigned session);
 void saveAndRedirect(Request& request, TabId changed, const char* page);
 void saveAndRedirect(Request& request, TabId changed, const char* page, unsigned session);
+
+// For a form that has put what it stores in force before it saves. Where flash refuses, the
+// settings are back as flash holds them, and `reapply` puts those in force again before the
+// failure is answered: nothing that was not saved keeps forwarding or admitting traffic.
+template <typename Reapply>
+void saveAndRedirect(Request& request, TabId changed, const char* page, unsigned session,
+                     Reapply reapply) {
+    if (isSaved(changed)) return redirectToSession(request, page, session);
+    reapply();
+    reportFailedSave(request);
+}
+
+template <typename Reapply>
+void saveAndRedirect(Request& request, TabId changed, const char* page, Reapply reapply) {
+    if (isSaved(changed)) return request.redirect(page);
+    reapply();
+    reportFailedSave(request);
+}
 
 // Sends a page that counts down and then opens the status page at the staged LAN address.
 [[noreturn]] void asp_restartSystem(Request& request);

@@ -84,7 +84,7 @@ void asp_setAcl(Request& request) {
         row.enable = request.number("e" + suffix) == 1 && (!row.ip.isZero() || row.port != 0);
     }
     acl_tableDriverAccess();
-    saveAndRedirect(request, TabId::Acl, "acl.asp", session);
+    saveAndRedirect(request, TabId::Acl, "acl.asp", session, acl_tableDriverAccess);
 }
 
 int asp_urlFilter(Request& request, const Arguments& arguments) {

@@ -94,7 +94,10 @@ void asp_setDmz(Request& request) {
     } else if (installDmzHost(session, wan, dmz.dmzIp) == 0) {
         dmz.enable = 1;
     }
-    saveAndRedirect(request, TabId::Dmz, "dmz.asp", session);
+    saveAndRedirect(request, TabId::Dmz, "dmz.asp", session, [&] {
+        rtl8651a_delDmzHost(session, wan);
+        if (dmz.enable == 1) (void)installDmzHost(session, wan, dmz.dmzIp);
+    });
 }
 
 int asp_specialApplication(Request& request, const Arguments& arguments) {
@@ -122,7 +125,7 @@ void asp_setSpecialApplication(Request& request) {
         row.inRange = portList(request.text("ir" + suffix));
     }
     acl_tableDriverAccess();
-    saveAndRedirect(request, TabId::Specialap, "specialap.asp", session);
+    saveAndRedirect(request, TabId::Specialap, "specialap.asp", session, acl_tableDriverAccess);
 }
 
 int asp_pbnat(Request& request, const Arguments&) {

@@ -141,7 +141,7 @@ int asp_remoteMgmt(Request& request, const Arguments& arguments) {
 void asp_setRemoteMgmt(Request& request) {
     storeFields(request, remoteFields());
     remoteMgmt_tableDriverAccess();
-    saveAndRedirect(request, TabId::Mgmt, "mgmt.asp");
+    saveAndRedirect(request, TabId::Mgmt, "mgmt.asp", remoteMgmt_tableDriverAccess);
 }
 
 int asp_user(Request& request, const Arguments& arguments) {

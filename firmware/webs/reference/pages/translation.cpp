@@ -124,7 +124,7 @@ void asp_setAlg(Request& request) {
         storeFields(request, {gateway.server(alg)}, serverSuffix);
     }
     alg_apply(session);
-    saveAndRedirect(request, TabId::Alg, "alg.asp", session);
+    saveAndRedirect(request, TabId::Alg, "alg.asp", session, [session] { alg_apply(session); });
 }
 
 int asp_routing(Request& request, const Arguments&) {

@@ -95,7 +95,13 @@ void asp_setServerPort(Request& request) {
         storeFields(request, serverFields(row), std::to_string(number++));
     }
     serverp_tableDriverAccess(session);
-    saveAndRedirect(request, TabId::Serverp, "serverp.asp", session);
+    // What is in force now are the posted rows, which a failed save must take out.
+    saveAndRedirect(request, TabId::Serverp, "serverp.asp", session,
+                    [session, posted = pRomeCfgParam->serverpCfgParam] {
+                        ramServerpCfgParam = posted;
+                        serverp_tableDriverAccess(session);
+                        ramServerpCfgParam = pRomeCfgParam->serverpCfgParam;
+                    });
 }
 
 }  // namespace qm7::reference
