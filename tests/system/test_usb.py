@@ -112,3 +112,15 @@ def test_a_long_network_name_is_cut_between_characters(board, tmp_path):
     assert b"\nwpa_passphrase=" + b"k" * 61 + "\u00e9".encode() + b"\n" in configuration
     card = board.router.record(*WIRELESS_CARD)
     assert b"A" * 30 + b"\0" in card and b"k" * 61 + "\u00e9".encode() + b"\0" in card
+
+
+def test_a_key_longer_than_its_element_is_refused_not_cut(board, tmp_path):
+    """A shorter copy of the key would make a network that the stick's other devices cannot join."""
+    settings = SETTINGS.replace("a long pass phrase", "k" * 61 + "&#x10000;kk")
+    stick = disk(tmp_path / "stick", "SMRTNTKY/Wsetting.wfc", settings)
+    before = board.router.record(*WIRELESS_CARD)
+    board.sim("usb", "plug", stick)
+    profile = (stick / "smrtntky/DEVICE/37000011.wfc").read_text()
+    assert "networkKey error" in profile
+    assert board.router.record(*WIRELESS_CARD) == before
+    assert "wcn: pid" not in board.console()  # No restart either.
