@@ -77,9 +77,7 @@ void sendWizardMessage(WebVar& request, Msg name, std::string_view page) {
 }
 
 bool saveRecord(WebVar& request) {
-    if (saveLiveSettings() == 0) return true;
-    sendMessage(request, Msg::SaveFailed);
-    return false;
+    return saveRecord(request, [] {});
 }
 
 void saveAndConfirm(WebVar& request) {

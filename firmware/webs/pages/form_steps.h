@@ -14,6 +14,7 @@
 
 #include "webs/http/request.h"
 #include "webs/lang/messages.h"
+#include "webs/model/live_settings.h"
 
 namespace qm7 {
 
@@ -42,9 +43,17 @@ void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgumen
 void sendWizardMessage(WebVar& request, Msg name, std::string_view page);
 
 // Writes the record to flash. False (stop) when that failed and the owner has been told: the
-// settings are then back as they were before the post (webs/model/live_settings.h), and a handler
-// that has already programmed the switch programs it again from them.
+// settings are then back as they were before the post (webs/model/live_settings.h).
 [[nodiscard]] bool saveRecord(WebVar& request);
+// The same for a handler that has already programmed the switch: where flash refuses, `reinstall`
+// programs it again from the settings put back, before the owner is told that nothing was saved.
+template <typename Reinstall>
+[[nodiscard]] bool saveRecord(WebVar& request, Reinstall reinstall) {
+    if (saveLiveSettings() == 0) return true;
+    reinstall();
+    sendMessage(request, Msg::SaveFailed);
+    return false;
+}
 // saveRecord, then "Settings Saved".
 void saveAndConfirm(WebVar& request);
 // saveRecord, then the count-down and the restart. False when the record was not saved.

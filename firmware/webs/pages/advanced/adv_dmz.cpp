@@ -51,10 +51,7 @@ void adv_dmz_post(WebVar& request) {
     stored = *dmz;
     cfg.dmzEnable = dmz->enable;
     if (dmz->enable) cfg.dmz_ip = dmz->dmzIp;
-    if (!saveRecord(request)) {
-        install(stored);
-        return;
-    }
+    if (!saveRecord(request, [&] { install(stored); })) return;
     sendMessage(request, Msg::SettingsSaved);
 }
 

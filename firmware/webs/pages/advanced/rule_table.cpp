@@ -14,8 +14,7 @@ bool installAccessRules() {
 }
 
 void saveRules(WebVar& request, const RuleOutcome& outcome) {
-    const bool saved = saveRecord(request);
-    if (!saved) static_cast<void>(outcome.reinstall());
+    const bool saved = saveRecord(request, [&] { static_cast<void>(outcome.reinstall()); });
     if (outcome.scheduled) send_signal(ruletimerPidFile, SIG_RULE_ARM);
     if (!saved) return;
     AddMsg(outcome.inForce ? outcome.confirmation : Msg::RuleRefused, {outcome.name});

@@ -52,7 +52,7 @@ void st_log_settings_post(WebVar& request) {
     }
     applyModules();
     pRomeCfgParam->logCfgParam[0].module = cfg.log_module;
-    if (!saveRecord(request)) return applyModules();
+    if (!saveRecord(request, applyModules)) return;
     AddMsg(Msg::SettingsSaved);
     SendBackHtml(request, "st_log.html");
 }
