@@ -5,6 +5,7 @@ import hashlib
 import random
 import socket
 import struct
+import urllib.parse
 
 import pytest
 from parental import ADULT, AGENT, GAMES, PARENTAL_SETTINGS, SITE, Parental, verdict
@@ -144,6 +145,33 @@ def test_an_agents_answer_and_its_scan_reach_the_report(parental):
         "MAC": "02-00-00-00-01-01",
         **{"M_id_0": "KB1", "M_n_0": "Kernel fix", "M_n_1": "Shell", "M_c": "2", "M_rc": "2"},
         **{"AS_id_0": "7", "AS_n_0": "A&V", "AS_c": "1", "AS_rc": "1"},
+    }
+
+
+def test_a_pc_files_its_scan_and_exception_only_under_its_own_address(parental):
+    board = parental.board
+    addresses = {board.pc1: board.pc1.lease(), board.pc2: board.pc2.lease()}
+    others = {board.pc1: addresses[board.pc2], board.pc2: addresses[board.pc1]}
+
+    def file(pc, address, action):
+        form = {"action": action, "IP": address, "HostName": pc.name, "MAC": pc.mac}
+        form.update({"CHK": "NOSEE"} if action == "chk" else urllib.parse.parse_qsl(COUNTS))
+        return pc.post("/brisvane/bv_GetReport.cgi", form, auth=None).text
+
+    for pc, own in addresses.items():
+        lookalikes = (f"{own}.0", own.replace(".", ".0", 1), f" {own}")
+        for address in (others[pc], "10.9.9.9", "", *lookalikes):
+            assert file(pc, address, "chk") == "SetException FAIL\r\n\r\n", (pc.name, address)
+    assert report(board.pc1)["Network Report"]["ClientCount"] == "0"
+
+    for pc, own in addresses.items():
+        assert file(pc, own, "chk") == "SetException SUCCESS\r\n\r\n"
+        assert file(pc, others[pc], "put") == "SetVA FAIL\r\n\r\n"
+        assert file(pc, own, "put") == "SetVA SUCCESS\r\n\r\n"
+    sections = report(board.pc2)
+    clients = [sections[f"Client_Report_{place}"] for place in range(2)]
+    assert {(client["IP"], client["MAC"], client["HostName"]) for client in clients} == {
+        (own, pc.mac.replace(":", "-").upper(), pc.name) for pc, own in addresses.items()
     }
 
 

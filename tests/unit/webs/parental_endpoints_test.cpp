@@ -58,7 +58,11 @@ protected:
     }
 
     static std::string identityOf(const Pc& pc, std::string_view name = "den") {
-        return concat("&IP=", pc.ip.str(), "&HostName=", name, "&MAC=", MacToStr(pc.mac));
+        return identityAt(pc, pc.ip.str(), name);
+    }
+    static std::string identityAt(const Pc& pc, std::string_view ip,
+                                  std::string_view name = "den") {
+        return concat("&IP=", ip, "&HostName=", name, "&MAC=", MacToStr(pc.mac));
     }
     static std::string scanOf(const Pc& pc, std::string_view lists = {}) {
         return concat("action=put", identityOf(pc),
@@ -301,6 +305,12 @@ TEST_F(Endpoints, APcReportsOnlyForItselfAndOnlyInFull) {
         {"action=chk&CHK=NOSEE" + identityOf(pc2), pc1, "SetException FAIL\r\n\r\n"},
         {"action=chk&CHK=NOSEE" + identityOf(stranger), pc1, "SetException FAIL\r\n\r\n"},
         {"action=chk&CHK=NOSEE" + identityOf(stranger), stranger, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, pc1.ip.str()), pc2, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, "10.9.9.9"), pc2, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, ""), pc2, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc1, "192.168.0.0101"), pc1,
+         "SetException FAIL\r\n\r\n"},
+        {replaceAll(scanOf(pc2), pc2.ip.str(), pc1.ip.str()), pc2, "SetVA FAIL\r\n\r\n"},
         {scanOf(pc1), pc1, noReply},  // It has no record.
         {replaceAll(scanOf(pc2), "TROJAN_COUNT", "X"), pc2, noReply},
         {replaceAll(scanOf(pc2), "HostName", "X"), pc2, noReply},
