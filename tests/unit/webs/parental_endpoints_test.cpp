@@ -297,6 +297,33 @@ TEST_F(Endpoints, TheReportCountsByAccountOnlyInPerUserMode) {
             HasSubstr("[FILTER_USER_9]\r\nUsername=\r\nStatus=0\r\n\r\n\r\n[Client_Report_0]")));
 }
 
+TEST_F(Endpoints, TheReportShowsASessionOnlyWhileItLasts) {
+    const auto shownAfter = [](std::string_view form, std::chrono::seconds wait) {
+        bvci_ResetClientTable();
+        logon(form);
+        sleepFor(wait);
+        const std::string text = report("action=get");
+        const size_t start = text.find("CurrentUser="), end = text.find("\r\n\r\n", start);
+        return start == text.npos ? text : text.substr(start, end - start);
+    };
+    const std::string parent = "from=superuser&passwd=5ecre7&valid_time=";
+    const std::string timed = "from=useroverride&username=kid&passwd=c0de&valid_time=";
+    const std::string ordinary = "from=user&username=kid&passwd=c0de";  // Idle after 600 s.
+    const std::tuple<std::string, std::chrono::seconds, std::string> cases[] = {
+        {parent + "300", 299s, "CurrentUser=\r\nSuperUser=1"},
+        {parent + "300", 300s, "CurrentUser=\r\nSuperUser=0"},
+        {parent + "0", 1000h, "CurrentUser=\r\nSuperUser=1"},
+        {timed + "60", 60s, "CurrentUser=kid\r\nSuperUser=0"},
+        {timed + "60", 61s, "CurrentUser=\r\nSuperUser=0"},
+        {timed + "0", 1000h, "CurrentUser=kid\r\nSuperUser=0"},
+        {ordinary, 600s, "CurrentUser=kid\r\nSuperUser=0"},
+        {ordinary, 601s, "CurrentUser=\r\nSuperUser=0"},
+    };
+    for (const auto& [form, wait, shown] : cases) {
+        EXPECT_EQ(shownAfter(form, wait), shown) << form << " " << wait.count();
+    }
+}
+
 TEST_F(Endpoints, APcReportsOnlyForItselfAndOnlyInFull) {
     bvci_SetAV(pc2.identity(), {});
     const ClientInfo before = pc2.record();
