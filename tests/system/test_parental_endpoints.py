@@ -221,6 +221,32 @@ def test_the_report_shows_a_session_only_while_the_filter_honours_it(new_board):
     assert parental.visit(SITE, pc=board.pc2) == "site"
 
 
+def test_an_account_whose_name_the_login_list_cuts_can_log_on(new_board, new_browser):
+    whole = "the youngest of all the children here"
+    listed = whole[:32]
+    parental = Parental(new_board()).power_on(
+        speed=10, per_user_setting=1, idle_timeout=86400, user1_name=whole
+    )
+    board = parental.board
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    board.pc2.lease()
+    browser = new_browser(board.pc1)
+    assert shown(browser, SITE) == "login"
+    names = [option.text for option in Select(browser.find_element(By.NAME, "username")).options]
+    assert names == ["parent", listed]
+
+    submit(browser, "child", username=listed)
+    wait_to_show(browser, f"Welcome to {SITE}")
+    assert shown(browser, GAMES) == "blocked"
+    assert session_of(board.pc1) == (listed, "0")
+
+    assert dashboard_logon(board.pc2, 0, listed + "?") == "ERROR=7"
+    assert dashboard_logon(board.pc2, 0, whole) == "OK"
+    assert session_of(board.pc2) == (listed, "0")
+    assert parental.visit(GAMES, pc=board.pc2) == "blocked"
+    assert parental.visit(SITE, pc=board.pc2) == "site"
+
+
 def test_the_report_of_sixteen_full_clients_comes_whole(board):
     pc = board.pc2
     pc.lease()

@@ -193,6 +193,30 @@ TEST_F(Endpoints, TheFormAndTheIdleTimeoutDecideHowLongASessionLasts) {
     EXPECT_EQ(sessionAfter(ordinary), std::tuple("kid", 1, NoLimit, 0));
 }
 
+TEST_F(Endpoints, AnAccountAnswersToTheNameThatTheLoginListOffers) {
+    const std::string whole = "a name too long for the login list, 37";
+    const std::string listed = whole.substr(0, 32);
+    setFilter({{"user6_name", whole},
+               {"user6_status", "1"},
+               {"user6_pass", "10n9"},
+               {"user6_catetory_preset", "0"}});
+    ASSERT_THAT(bvGetUserOptions(), HasSubstr(concat(">", listed, "</option>")));
+    const std::pair<std::string, std::string> cases[] = {
+        {listed, "OK"},
+        {whole, "OK"},
+        {listed + "x", "ERROR=7"},
+        {listed.substr(0, 31), "ERROR=7"},
+    };
+    for (const auto& [name, answer] : cases) {
+        EXPECT_EQ(logon(concat("from=dashboard_peruser&valid_time=0&passwd=10n9&username=", name)),
+                  answer)
+            << name;
+        if (answer == "OK") {
+            EXPECT_EQ(pc1.record().parental.userName.view(), listed);
+        }
+    }
+}
+
 TEST_F(Endpoints, AnOverrideEndsAtItsTimeWhoeverLogsOnMeanwhile) {
     for (const char* meanwhile : {"", "from=user&username=kid&passwd=c0de",
                                   "from=useroverride&username=kid&passwd=c0de&valid_time=0",
