@@ -26,14 +26,18 @@ LogonResult checkPassword(std::string_view stored, std::string_view posted) {
     return stored == posted ? LogonResult::Done : LogonResult::WrongPassword;
 }
 
-// An account answers to its whole name and to the name that the login list offers for it.
+// An account answers to its whole name and to the name that the login list offers for it. A whole
+// name comes first, so that an account named as another's listed form is never taken for it.
 std::optional<int> findAccount(const FilterFile& file, std::string_view name) {
-    for (int index = 0; index < accountCount && !name.empty(); ++index) {
-        const bool enabled = leadingNumber(file.text(accountKey(index, "status"))) != 0;
-        const std::string_view stored = file.text(accountKey(index, "name"));
-        if (enabled && (stored == name || listedName(stored) == name)) return index;
-    }
-    return std::nullopt;
+    const auto find = [&](auto&& matches) -> std::optional<int> {
+        for (int index = 0; index < accountCount && !name.empty(); ++index) {
+            const bool enabled = leadingNumber(file.text(accountKey(index, "status"))) != 0;
+            if (enabled && matches(file.text(accountKey(index, "name")))) return index;
+        }
+        return std::nullopt;
+    };
+    if (auto whole = find([&](std::string_view stored) { return stored == name; })) return whole;
+    return find([&](std::string_view stored) { return listedName(stored) == name; });
 }
 
 // The PC's MAC. A PC that is new gets a record, and its security agent a query.

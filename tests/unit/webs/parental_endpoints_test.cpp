@@ -215,6 +215,19 @@ TEST_F(Endpoints, AnAccountAnswersToTheNameThatTheLoginListOffers) {
             EXPECT_EQ(pc1.record().parental.userName.view(), listed);
         }
     }
+
+    // An account whose whole name is the listed form of an earlier one is that account.
+    setFilter({{"user6_name", whole},
+               {"user6_status", "1"},
+               {"user6_pass", "10n9"},
+               {"user6_catetory_preset", "0"},
+               {"user7_name", listed},
+               {"user7_status", "1"},
+               {"user7_pass", "s3ven"},
+               {"user7_catetory_preset", "0"}});
+    EXPECT_EQ(logon(concat("from=dashboard_peruser&valid_time=0&passwd=s3ven&username=", listed)),
+              "OK");
+    EXPECT_EQ(pc1.record().parental.userIndex, 7);
 }
 
 TEST_F(Endpoints, AnOverrideEndsAtItsTimeWhoeverLogsOnMeanwhile) {
