@@ -28,23 +28,13 @@ std::optional<FilterResult> ageSession(ClientParental& session, uint32_t idleLim
     if (session.userName.empty()) return FilterResult::NotLoggedOn;
     const auto now = bvci_Now();
     logon.mode = session.mode;
-    switch (logon.mode) {
-        case SessionMode::IdleTimeout:
-            if (now - session.lastActivity > idleLimit) {
-                session.userName.clear();
-                return FilterResult::LogonIdle;
-            }
-            [[fallthrough]];
-        case SessionMode::NoLimit: session.lastActivity = now; break;
-        case SessionMode::ValidTime:
-            if (const int32_t limit = session.validTime;
-                limit != 0 && static_cast<int32_t>(now - session.logonTime) > limit) {
-                session.userName.clear();
-                return FilterResult::LogonExpired;
-            }
-            break;
-        default: return std::nullopt;  // Under the default policy.
+    switch (session.stateAt(now, idleLimit)) {
+        case SessionState::None: return std::nullopt;  // A mode of no account: the default policy.
+        case SessionState::Idle: session.userName.clear(); return FilterResult::LogonIdle;
+        case SessionState::Expired: session.userName.clear(); return FilterResult::LogonExpired;
+        case SessionState::Live: break;
     }
+    if (logon.mode != SessionMode::ValidTime) session.lastActivity = now;
     logon.name = session.userName;
     logon.index = session.userIndex;
     return std::nullopt;
@@ -52,10 +42,7 @@ std::optional<FilterResult> ageSession(ClientParental& session, uint32_t idleLim
 
 // Ends an override whose time is up.
 bool isOverridden(ClientParental& session) {
-    if (session.superuserOverride == 0) return false;
-    if (session.validTime == 0 || bvci_Now() < session.overrideEnd) {
-        return true;
-    }
+    if (session.overrideHoldsAt(bvci_Now())) return true;
     session.superuserOverride = 0;
     return false;
 }

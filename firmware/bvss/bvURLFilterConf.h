@@ -39,6 +39,12 @@ struct UrlFilterUser {
 };
 static_assert(sizeof(UrlFilterUser) == 386);
 
+// An account's name from bv.conf as this record holds it, and so as the login list shows it and a
+// session keeps it.
+constexpr std::string_view listedName(std::string_view name) {
+    return name.substr(0, decltype(UrlFilterUser::name)::capacity);
+}
+
 struct UrlFilterConfig {
     // Fields of the rating request.
     Text<32> pszVendorId, pszSubscriptionId, pszUserId;

@@ -91,6 +91,14 @@ struct ClientExp {
 
 enum class SessionMode : int16_t { IdleTimeout, ValidTime, NoLimit };
 
+// Where an account's session stands at a given time.
+enum class SessionState {
+    None,  // Nobody is logged on, or the mode is none that the filter knows.
+    Live,
+    Idle,     // Longer without a request than the idle time-out.
+    Expired,  // Past its valid time.
+};
+
 // Who is logged on from the PC, and the parent's override.
 struct ClientParental {
     Text<34> userName;  // Empty: nobody.
@@ -102,6 +110,25 @@ struct ClientParental {
     Be<int16_t> superuserOverride;
     Padding<2> padding2;
     Be32 overrideEnd;
+
+    // The filter and the report both judge a session by these, so that they never disagree.
+    SessionState stateAt(uint32_t now, uint32_t idleLimit) const {
+        if (userName.empty()) return SessionState::None;
+        switch (mode) {
+            case SessionMode::IdleTimeout:
+                return now - lastActivity > idleLimit ? SessionState::Idle : SessionState::Live;
+            case SessionMode::ValidTime: {
+                const int32_t limit = validTime;
+                const bool over = limit != 0 && static_cast<int32_t>(now - logonTime) > limit;
+                return over ? SessionState::Expired : SessionState::Live;
+            }
+            case SessionMode::NoLimit: return SessionState::Live;
+        }
+        return SessionState::None;
+    }
+    bool overrideHoldsAt(uint32_t now) const {
+        return superuserOverride != 0 && (validTime == 0 || now < overrideEnd);
+    }
 };
 static_assert(sizeof(ClientParental) == 60);
 

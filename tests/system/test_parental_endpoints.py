@@ -5,6 +5,7 @@ import hashlib
 import random
 import socket
 import struct
+import urllib.parse
 
 import pytest
 from parental import ADULT, AGENT, GAMES, PARENTAL_SETTINGS, SITE, Parental, verdict
@@ -145,6 +146,105 @@ def test_an_agents_answer_and_its_scan_reach_the_report(parental):
         **{"M_id_0": "KB1", "M_n_0": "Kernel fix", "M_n_1": "Shell", "M_c": "2", "M_rc": "2"},
         **{"AS_id_0": "7", "AS_n_0": "A&V", "AS_c": "1", "AS_rc": "1"},
     }
+
+
+def session_of(pc):
+    """What the report tells a PC of its own session."""
+    section = report(pc)["URL_FILTER_STATISTIC"]
+    return section["CurrentUser"], section["SuperUser"]
+
+
+def dashboard_logon(pc, valid_time, username=None):
+    """A parent's override, or with `username` that account's logon, for `valid_time` seconds."""
+    password = b"parent" if username in (None, "parent") else b"child"
+    form = {"from": "dashboard_peruser" if username else "dashboard_perrouter"}
+    form.update(username=username or "", passwd=hashlib.md5(password).hexdigest())
+    form["valid_time"] = valid_time
+    return pc.post("/brisvane/bvLogon.cgi", form, auth=None).text
+
+
+def test_a_pc_files_its_scan_and_exception_only_under_its_own_address(parental):
+    board = parental.board
+    addresses = {board.pc1: board.pc1.lease(), board.pc2: board.pc2.lease()}
+    others = {board.pc1: addresses[board.pc2], board.pc2: addresses[board.pc1]}
+
+    def file(pc, address, action):
+        form = {"action": action, "IP": address, "HostName": pc.name, "MAC": pc.mac}
+        form.update({"CHK": "NOSEE"} if action == "chk" else urllib.parse.parse_qsl(COUNTS))
+        return pc.post("/brisvane/bv_GetReport.cgi", form, auth=None).text
+
+    for pc, own in addresses.items():
+        lookalikes = (f"{own}.0", own.replace(".", ".0", 1), f" {own}")
+        for address in (others[pc], "10.9.9.9", "", *lookalikes):
+            assert file(pc, address, "chk") == "SetException FAIL\r\n\r\n", (pc.name, address)
+    assert report(board.pc1)["Network Report"]["ClientCount"] == "0"
+
+    for pc, own in addresses.items():
+        assert file(pc, own, "chk") == "SetException SUCCESS\r\n\r\n"
+        assert file(pc, others[pc], "put") == "SetVA FAIL\r\n\r\n"
+        assert file(pc, own, "put") == "SetVA SUCCESS\r\n\r\n"
+    sections = report(board.pc2)
+    clients = [sections[f"Client_Report_{place}"] for place in range(2)]
+    assert {(client["IP"], client["MAC"], client["HostName"]) for client in clients} == {
+        (own, pc.mac.replace(":", "-").upper(), pc.name) for pc, own in addresses.items()
+    }
+
+
+def test_the_report_shows_a_session_only_while_the_filter_honours_it(new_board):
+    parental = Parental(new_board()).power_on(speed=10)
+    board = parental.board
+    board.pc2.lease()
+    board.set_clock("2030-01-01 12:00")
+    assert dashboard_logon(board.pc1, 300) == dashboard_logon(board.pc2, 0) == "OK"
+    assert session_of(board.pc1) == session_of(board.pc2) == ("", "1")
+
+    board.set_clock("2030-01-01 13:00")
+    assert (session_of(board.pc1), session_of(board.pc2)) == (("", "0"), ("", "1"))
+    assert parental.visit(ADULT) == "blocked"
+    assert parental.visit(ADULT, pc=board.pc2) == "site"
+
+    # With accounts: an override, a timed logon and one that goes idle.
+    parental.reload(per_user_setting=1, idle_timeout=600)
+    wait_for(lambda: report(board.pc1)["URL_FILTER_STATISTIC"]["PerUser"] == "1", "accounts")
+    board.set_clock("2030-01-01 14:00")
+    assert dashboard_logon(board.pc1, 300) == dashboard_logon(board.pc1, 300, "child") == "OK"
+    form = {"from": "user", "username": "parent", "passwd": hashlib.md5(b"parent").hexdigest()}
+    assert "Logon successful." in board.pc2.post("/brisvane/bvLogon.cgi", form, auth=None).text
+    assert (session_of(board.pc1), session_of(board.pc2)) == (("child", "1"), ("parent", "1"))
+
+    board.set_clock("2030-01-01 15:00")  # pc2's override has no end.
+    assert (session_of(board.pc1), session_of(board.pc2)) == (("", "0"), ("", "1"))
+    assert parental.visit(SITE) == parental.visit(SITE, pc=board.pc2) == "login"
+    assert dashboard_logon(board.pc2, 0, "parent") == "OK"
+    board.set_clock("2030-01-02 15:00")
+    assert session_of(board.pc2) == ("parent", "1")
+    assert parental.visit(SITE, pc=board.pc2) == "site"
+
+
+def test_an_account_whose_name_the_login_list_cuts_can_log_on(new_board, new_browser):
+    whole = "the youngest of all the children here"
+    listed = whole[:32]
+    parental = Parental(new_board()).power_on(
+        speed=10, per_user_setting=1, idle_timeout=86400, user1_name=whole
+    )
+    board = parental.board
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    board.pc2.lease()
+    browser = new_browser(board.pc1)
+    assert shown(browser, SITE) == "login"
+    names = [option.text for option in Select(browser.find_element(By.NAME, "username")).options]
+    assert names == ["parent", listed]
+
+    submit(browser, "child", username=listed)
+    wait_to_show(browser, f"Welcome to {SITE}")
+    assert shown(browser, GAMES) == "blocked"
+    assert session_of(board.pc1) == (listed, "0")
+
+    assert dashboard_logon(board.pc2, 0, listed + "?") == "ERROR=7"
+    assert dashboard_logon(board.pc2, 0, whole) == "OK"
+    assert session_of(board.pc2) == (listed, "0")
+    assert parental.visit(GAMES, pc=board.pc2) == "blocked"
+    assert parental.visit(SITE, pc=board.pc2) == "site"
 
 
 def test_the_report_of_sixteen_full_clients_comes_whole(board):

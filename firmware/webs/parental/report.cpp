@@ -1,7 +1,6 @@
 // The report endpoint: a security agent fetches the router's report or files its own PC's.
 #include <cstdio>
 
-#include "base/parse.h"
 #include "base/strings.h"
 #include "libbvClientInfo/bvClientInfo.h"
 #include "libbvClientInfo/bvIPMAC.h"
@@ -35,7 +34,8 @@ void decodeInto(Text<N>& slot, std::string_view posted) {
 std::optional<ClientIdentity> postedIdentity(const EndpointCall& call) {
     const auto ip = call.value("IP"), hostName = call.value("HostName"), mac = call.value("MAC");
     if (!ip || !hostName || !mac) return std::nullopt;
-    ClientIdentity identity{inet_addr(strdecode(*ip))};
+    // Only a plain dotted address can be the caller's; anything else reads as none.
+    ClientIdentity identity{Ipv4::parse(strdecode(*ip)).value_or(Ipv4{})};
     decodeInto(identity.hostName, *hostName);
     StrToMac(strdecode(*mac), identity.mac);
     return identity;
@@ -58,9 +58,9 @@ std::optional<ClientVA> postedScan(const EndpointCall& call) {
     return scan;
 }
 
-// A PC speaks only for itself.
+// A PC speaks only for itself, under the address and the MAC that it asks from.
 bool isCaller(const ClientIdentity& identity, const EndpointCall& call) {
-    return LanClient(call.peer).mac() == identity.mac;
+    return identity.ip == call.peer && LanClient(call.peer).mac() == identity.mac;
 }
 
 std::string refuse(std::string_view operation) {

@@ -34,15 +34,20 @@ private:
 
 // ---- The filter ----
 
-void dumpSession(Ipv4 caller, Report& out) {
+// The session as the filter would judge it now: one whose time is up shows as ended, though its
+// record keeps it until the PC next browses.
+void dumpSession(Ipv4 caller, const UrlFilterConfig& config, Report& out) {
     const auto mac = LanClient(caller).mac();
     if (!mac) {
         std::printf("ARP table lookup fail for client %s\n", caller.str().c_str());
     } else if (ClientInfo client; bvci_GetClient(*mac, client) != 0) {
         std::puts("No Such client in client table");
     } else {
-        out.line("CurrentUser", client.parental.userName);
-        out.line("SuperUser", client.parental.superuserOverride);
+        const ClientParental& session = client.parental;
+        const uint32_t now = bvci_Now();
+        const bool live = session.stateAt(now, config.pszIdleTime) == SessionState::Live;
+        out.line("CurrentUser", live ? session.userName.view() : "");
+        out.line("SuperUser", session.overrideHoldsAt(now) ? session.superuserOverride.value() : 0);
     }
 }
 
@@ -78,7 +83,7 @@ void dumpFilter(Ipv4 caller, Report& out) {
     out.line("CategoryCount", reportedCategories);
     out.line("StartCountSince", static_cast<uint32_t>(statistic.resetTime));
     out.line("PerUser", config.DefaultPeruserSetting);
-    dumpSession(caller, out);
+    dumpSession(caller, config, out);
     out.blankLine();
     if (config.DefaultPeruserSetting == 0) {
         dumpCounts("URL_FILTER_STATISTIC_CATEGORY_", statistic.withoutAccount, out);

@@ -26,12 +26,18 @@ LogonResult checkPassword(std::string_view stored, std::string_view posted) {
     return stored == posted ? LogonResult::Done : LogonResult::WrongPassword;
 }
 
+// An account answers to its whole name and to the name that the login list offers for it. A whole
+// name comes first, so that an account named as another's listed form is never taken for it.
 std::optional<int> findAccount(const FilterFile& file, std::string_view name) {
-    for (int index = 0; index < accountCount && !name.empty(); ++index) {
-        const bool enabled = leadingNumber(file.text(accountKey(index, "status"))) != 0;
-        if (enabled && file.text(accountKey(index, "name")) == name) return index;
-    }
-    return std::nullopt;
+    const auto find = [&](auto&& matches) -> std::optional<int> {
+        for (int index = 0; index < accountCount && !name.empty(); ++index) {
+            const bool enabled = leadingNumber(file.text(accountKey(index, "status"))) != 0;
+            if (enabled && matches(file.text(accountKey(index, "name")))) return index;
+        }
+        return std::nullopt;
+    };
+    if (auto whole = find([&](std::string_view stored) { return stored == name; })) return whole;
+    return find([&](std::string_view stored) { return listedName(stored) == name; });
 }
 
 // The PC's MAC. A PC that is new gets a record, and its security agent a query.
@@ -113,8 +119,7 @@ LogonResult bvVerifyUserPassword(const Credentials& posted, LogonKind kind, Ipv4
     const SessionMode mode = modeFor(kind, file);
     return storeLogon(client, kind == LogonKind::Timed ? validTimeOf(posted) : 0, __func__,
                       [&](ClientParental& session, uint32_t validTime) {
-                          session.userName =
-                              name.substr(0, decltype(UrlFilterUser::name)::capacity);
+                          session.userName = listedName(name);
                           session.userIndex = static_cast<int16_t>(*index);
                           session.logonTime = session.lastActivity = bvci_Now();
                           limitSession(session, mode, validTime);

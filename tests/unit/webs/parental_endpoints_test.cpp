@@ -58,7 +58,11 @@ protected:
     }
 
     static std::string identityOf(const Pc& pc, std::string_view name = "den") {
-        return concat("&IP=", pc.ip.str(), "&HostName=", name, "&MAC=", MacToStr(pc.mac));
+        return identityAt(pc, pc.ip.str(), name);
+    }
+    static std::string identityAt(const Pc& pc, std::string_view ip,
+                                  std::string_view name = "den") {
+        return concat("&IP=", ip, "&HostName=", name, "&MAC=", MacToStr(pc.mac));
     }
     static std::string scanOf(const Pc& pc, std::string_view lists = {}) {
         return concat("action=put", identityOf(pc),
@@ -189,6 +193,43 @@ TEST_F(Endpoints, TheFormAndTheIdleTimeoutDecideHowLongASessionLasts) {
     EXPECT_EQ(sessionAfter(ordinary), std::tuple("kid", 1, NoLimit, 0));
 }
 
+TEST_F(Endpoints, AnAccountAnswersToTheNameThatTheLoginListOffers) {
+    const std::string whole = "a name too long for the login list, 37";
+    const std::string listed = whole.substr(0, 32);
+    setFilter({{"user6_name", whole},
+               {"user6_status", "1"},
+               {"user6_pass", "10n9"},
+               {"user6_catetory_preset", "0"}});
+    ASSERT_THAT(bvGetUserOptions(), HasSubstr(concat(">", listed, "</option>")));
+    const std::pair<std::string, std::string> cases[] = {
+        {listed, "OK"},
+        {whole, "OK"},
+        {listed + "x", "ERROR=7"},
+        {listed.substr(0, 31), "ERROR=7"},
+    };
+    for (const auto& [name, answer] : cases) {
+        EXPECT_EQ(logon(concat("from=dashboard_peruser&valid_time=0&passwd=10n9&username=", name)),
+                  answer)
+            << name;
+        if (answer == "OK") {
+            EXPECT_EQ(pc1.record().parental.userName.view(), listed);
+        }
+    }
+
+    // An account whose whole name is the listed form of an earlier one is that account.
+    setFilter({{"user6_name", whole},
+               {"user6_status", "1"},
+               {"user6_pass", "10n9"},
+               {"user6_catetory_preset", "0"},
+               {"user7_name", listed},
+               {"user7_status", "1"},
+               {"user7_pass", "s3ven"},
+               {"user7_catetory_preset", "0"}});
+    EXPECT_EQ(logon(concat("from=dashboard_peruser&valid_time=0&passwd=s3ven&username=", listed)),
+              "OK");
+    EXPECT_EQ(pc1.record().parental.userIndex, 7);
+}
+
 TEST_F(Endpoints, AnOverrideEndsAtItsTimeWhoeverLogsOnMeanwhile) {
     for (const char* meanwhile : {"", "from=user&username=kid&passwd=c0de",
                                   "from=useroverride&username=kid&passwd=c0de&valid_time=0",
@@ -293,6 +334,33 @@ TEST_F(Endpoints, TheReportCountsByAccountOnlyInPerUserMode) {
             HasSubstr("[FILTER_USER_9]\r\nUsername=\r\nStatus=0\r\n\r\n\r\n[Client_Report_0]")));
 }
 
+TEST_F(Endpoints, TheReportShowsASessionOnlyWhileItLasts) {
+    const auto shownAfter = [](std::string_view form, std::chrono::seconds wait) {
+        bvci_ResetClientTable();
+        logon(form);
+        sleepFor(wait);
+        const std::string text = report("action=get");
+        const size_t start = text.find("CurrentUser="), end = text.find("\r\n\r\n", start);
+        return start == text.npos ? text : text.substr(start, end - start);
+    };
+    const std::string parent = "from=superuser&passwd=5ecre7&valid_time=";
+    const std::string timed = "from=useroverride&username=kid&passwd=c0de&valid_time=";
+    const std::string ordinary = "from=user&username=kid&passwd=c0de";  // Idle after 600 s.
+    const std::tuple<std::string, std::chrono::seconds, std::string> cases[] = {
+        {parent + "300", 299s, "CurrentUser=\r\nSuperUser=1"},
+        {parent + "300", 300s, "CurrentUser=\r\nSuperUser=0"},
+        {parent + "0", 1000h, "CurrentUser=\r\nSuperUser=1"},
+        {timed + "60", 60s, "CurrentUser=kid\r\nSuperUser=0"},
+        {timed + "60", 61s, "CurrentUser=\r\nSuperUser=0"},
+        {timed + "0", 1000h, "CurrentUser=kid\r\nSuperUser=0"},
+        {ordinary, 600s, "CurrentUser=kid\r\nSuperUser=0"},
+        {ordinary, 601s, "CurrentUser=\r\nSuperUser=0"},
+    };
+    for (const auto& [form, wait, shown] : cases) {
+        EXPECT_EQ(shownAfter(form, wait), shown) << form << " " << wait.count();
+    }
+}
+
 TEST_F(Endpoints, APcReportsOnlyForItselfAndOnlyInFull) {
     bvci_SetAV(pc2.identity(), {});
     const ClientInfo before = pc2.record();
@@ -301,6 +369,12 @@ TEST_F(Endpoints, APcReportsOnlyForItselfAndOnlyInFull) {
         {"action=chk&CHK=NOSEE" + identityOf(pc2), pc1, "SetException FAIL\r\n\r\n"},
         {"action=chk&CHK=NOSEE" + identityOf(stranger), pc1, "SetException FAIL\r\n\r\n"},
         {"action=chk&CHK=NOSEE" + identityOf(stranger), stranger, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, pc1.ip.str()), pc2, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, "10.9.9.9"), pc2, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, ""), pc2, "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityAt(pc1, "192.168.0.0101"), pc1,
+         "SetException FAIL\r\n\r\n"},
+        {replaceAll(scanOf(pc2), pc2.ip.str(), pc1.ip.str()), pc2, "SetVA FAIL\r\n\r\n"},
         {scanOf(pc1), pc1, noReply},  // It has no record.
         {replaceAll(scanOf(pc2), "TROJAN_COUNT", "X"), pc2, noReply},
         {replaceAll(scanOf(pc2), "HostName", "X"), pc2, noReply},
