@@ -37,7 +37,8 @@ std::optional<std::string> appl_list(const VarEntry&, int index) {
         cell(format("%s/%d-%d", Protocol2Str(rule->outType, false), rule->outStart.value(),
                     rule->outFinish.value())),
         cell(concat(Protocol2Str(rule->inType, false), "/", htmlEscape(rule->inRange))),
-        R"(<td align="left">)", show_edit_icon(index), " ", show_del_icon(index), "</td></tr>");
+        R"(<td align="left">)", show_edit_icon(index, entryName(*rule)), " ",
+        show_del_icon(index, entryName(*rule)), "</td></tr>");
 }
 
 constexpr auto rows = withRuleRows(

@@ -39,7 +39,8 @@ std::optional<std::string> vs_list(const VarEntry&, int index) {
                index, checkedIf(server->enable)),
         textCells(
             {htmlEscape(server->name), server->ip.str(), ports, AppTime2Str(scheduleOf(*server))}),
-        "<td>", show_edit_icon(index), " ", show_del_icon(index), "</td></tr>\r\n");
+        "<td>", show_edit_icon(index, entryName(*server)), " ",
+        show_del_icon(index, entryName(*server)), "</td></tr>\r\n");
 }
 
 constexpr auto rows = joinRows(
