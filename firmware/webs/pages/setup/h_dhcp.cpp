@@ -143,8 +143,8 @@ Refusal readForm(const WebVar& request) {
     if (const int chosen = toDelete != -1 ? toDelete : request.postedNumber("edit_row", -1);
         chosen != -1) {
         const auto reservation = reservationAt(chosen);
-        const Reservation* current = reservation ? &*reservation : nullptr;
-        if (const Refusal refusal = checkEntryName(request, current)) return refusal;
+        if (const Refusal refusal = checkEntryName(request, reservation ? &*reservation : nullptr))
+            return refusal;
     }
     if (toDelete != -1) {
         deleteReservation(toDelete);
