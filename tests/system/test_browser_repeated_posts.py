@@ -134,3 +134,25 @@ def test_a_reservation_posted_again_changes_nothing_more(board):
     assert CHANGED in board.post("/h_dhcp.cgi", delete).text
     assert board.boots() == 4
     assert listed(board, "h_dhcp", "dDat") == reservations[1:]
+
+
+
+# Back after a delete shows the list as it was before, with the delete's number still in the form.
+@pytest.mark.parametrize(
+    "deleted, edited, reply, left",
+    [("rl1", "rl2", CHANGED, ["rl2"]), ("rl2", "rl1", SAVED, ["rl3"])],
+)
+def test_an_edit_after_back_from_a_delete_edits_only_what_is_still_there(
+    board, owner, deleted, edited, reply, left
+):
+    entries, _, said = LISTS["adv_firewall"]
+    for entry in entries:
+        assert SAVED in board.post("/adv_firewall.cgi", entry).text
+    owner.open("adv_firewall.html").press_in_row(deleted, "Delete")
+    owner.on_next_page(lambda: owner.answer(True))
+    assert owner.texts(".messages")[0] == said
+    owner.on_next_page(owner.browser.back)
+    owner.press_in_row(edited, "Edit").fill(name="rl3")
+    owner.on_next_page(lambda: owner.press("Apply"))
+    assert owner.texts(".messages")[0] == reply
+    assert firewall_rule_names(owner) == [*left, PING_RULE]
