@@ -559,6 +559,14 @@ constexpr Translations table[] = {
       "Les paramètres ont été enregistrés, mais le modem ne les utilisera qu'après un redémarrage.",
       "As configurações foram salvas, mas o modem só as usará após uma reinicialização.",
       "La configuración se ha guardado, pero el módem solo la usará tras un reinicio."}},
+    {Msg::EntryChanged,
+     {"This entry has changed or is gone meanwhile, so nothing has been changed.",
+      "Cette entrée a changé ou n'existe plus entre-temps : rien n'a été modifié.",
+      "Esta entrada mudou ou deixou de existir entretanto: nada foi alterado.",
+      "Esta entrada ha cambiado o ya no existe: no se ha cambiado nada."}},
+    {Msg::EntryExists,
+     {"This entry is already in the list.", "Cette entrée figure déjà dans la liste.",
+      "Esta entrada já está na lista.", "Esta entrada ya está en la lista."}},
 };
 
 constexpr bool samePlaceholders(std::string_view a, std::string_view b) {

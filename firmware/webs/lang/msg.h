@@ -178,6 +178,8 @@ enum class Msg : uint8_t {
     InvalidPassphrase,
     InvalidDialAccount,
     DialerNotUpdated,
+    EntryChanged,
+    EntryExists,
 
     Count
 };

@@ -5,15 +5,17 @@
 namespace qm7 {
 namespace {
 
-std::string iconLink(const std::string& call, const char* image, int height, const char* label) {
+// `entry` is the name of the row's entry, which the page posts with the row's number.
+std::string iconLink(const std::string& call, std::string_view entry, const char* image, int height,
+                     const char* label) {
     return format(
-        "<a href=\"javascript:%s\"><img src=\"%s\" width=\"15\" height=\"%d\" border=\"0\" "
-        "alt=\"%s\"></a>",
-        call.c_str(), image, height, label);
+        "<a href=\"javascript:%s\" data-entry=\"%.*s\"><img src=\"%s\" width=\"15\" "
+        "height=\"%d\" border=\"0\" alt=\"%s\"></a>",
+        call.c_str(), static_cast<int>(entry.size()), entry.data(), image, height, label);
 }
 
-std::string editLink(const std::string& call) {
-    return iconLink(call, "edit.gif", 17, "edit");
+std::string editLink(const std::string& call, std::string_view entry) {
+    return iconLink(call, entry, "edit.gif", 17, "edit");
 }
 
 }  // namespace
@@ -51,16 +53,16 @@ std::string textCells(std::initializer_list<std::string_view> markup) {
     return cells;
 }
 
-std::string show_del_icon(int row) {
-    return iconLink(format("del_row(%d)", row), "delet.gif", 18, "delete");
+std::string show_del_icon(int row, std::string_view entry) {
+    return iconLink(format("del_row(%d)", row), entry, "delet.gif", 18, "delete");
 }
 
-std::string show_edit_icon(int row) {
-    return editLink(format("edit_row(%d)", row));
+std::string show_edit_icon(int row, std::string_view entry) {
+    return editLink(format("edit_row(%d)", row), entry);
 }
 
-std::string show_edit_icon1(int row, int second) {
-    return editLink(format("edit_row(%d, %d)", row, second));
+std::string show_edit_icon1(int row, int second, std::string_view entry) {
+    return editLink(format("edit_row(%d, %d)", row, second), entry);
 }
 
 }  // namespace qm7

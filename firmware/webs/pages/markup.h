@@ -18,9 +18,10 @@ std::string scriptRowField(std::string_view text);
 std::string tableText(std::string_view markup);
 std::string textCells(std::initializer_list<std::string_view> markup);
 
-// Links that call the page's del_row and edit_row scripts.
-std::string show_del_icon(int row);
-std::string show_edit_icon(int row);
-std::string show_edit_icon1(int row, int second);
+// Links that call the page's del_row and edit_row scripts. They carry `entry`, the row's entryName
+// (webs/pages/entry_name.h), for the script to post beside the row's number.
+std::string show_del_icon(int row, std::string_view entry);
+std::string show_edit_icon(int row, std::string_view entry);
+std::string show_edit_icon1(int row, int second, std::string_view entry);
 
 }  // namespace qm7

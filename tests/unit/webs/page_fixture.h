@@ -34,6 +34,18 @@ inline size_t occurrences(std::string_view text, std::string_view part) {
     return count;
 }
 
+// The entry names that a list page's rows carry, once for each row.
+inline std::vector<std::string> entryNames(std::string_view page) {
+    std::vector<std::string> names;
+    constexpr std::string_view label = "data-entry=\"";
+    for (size_t at = page.find(label); at != page.npos; at = page.find(label, at + 1)) {
+        const size_t start = at + label.size();
+        std::string name(page.substr(start, page.find('"', start) - start));
+        if (names.empty() || names.back() != name) names.push_back(std::move(name));
+    }
+    return names;
+}
+
 inline bool is(const fake::SwitchCall& call, Command command) {
     return call.command == static_cast<uint32_t>(command);
 }

@@ -154,9 +154,9 @@ TEST_F(RefusedPosts, AFailedSaveLeavesTheSettingsAsFlashHoldsThem) {
     const std::pair<std::string, std::string> posts[] = {
         {"adv_virtual", serverForm + "&pubPort1=8001"},
         {"adv_virtual", "delrow=0"},
-        {"adv_appl", applicationForm},
+        {"adv_appl", applicationForm + "&name=other"},
         {"adv_appl", "delrow=0"},
-        {"adv_firewall", firewallForm},
+        {"adv_firewall", firewallForm + "&name=other"},
         {"adv_filters", filterForm},
         {"adv_filters_mac", "delrow=0"},
         {"adv_dmz", "dmzEnable=1&dmzIP4=77"},
@@ -194,8 +194,10 @@ TEST_F(RefusedPosts, FullTables) {
         accept("adv_virtual.cgi", format("%s&pubPort1=%d", serverForm.c_str(), 100 + n));
     }
     for (int n = 0; n < 8; ++n) {
-        accept("adv_appl.cgi", applicationForm);
-        accept(n % 2 ? "adv_firewall.cgi" : "adv_filters.cgi", n % 2 ? firewallForm : filterForm);
+        accept("adv_appl.cgi", format("%s&name=game%d", applicationForm.c_str(), n));
+        accept(n % 2 ? "adv_firewall.cgi" : "adv_filters.cgi",
+               n % 2 ? format("%s&name=rule%d", firewallForm.c_str(), n)
+                     : format("%s&ip2=192.168.0.%d", filterForm.c_str(), 11 + n));
         accept("adv_filters_mac.cgi", format("%s&mac5=%d", macForm.c_str(), n + 1));
     }
     expectNoTrace({"adv_virtual", serverForm, Msg::TableFull});

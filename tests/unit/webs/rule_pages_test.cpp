@@ -47,6 +47,56 @@ TEST_F(RulePages, RulesAreReplacedAndDeletedInPlace) {
               HasSubstr(">TCP/6000-6000<"), HasSubstr(">Both/7000,7100-7110<")));
 }
 
+// A post that names its entry, arriving again after the list has changed under its row number;
+// and an add that arrives again. Where a page refuses a second user of a port or an address, that
+// refusal comes first.
+TEST_F(RulePages, APostThatArrivesAgainChangesOnlyTheEntryThatItNames) {
+    struct Case {
+        std::string page, first, second, deleted, again, change = "&enable=0";
+    };
+    const Case cases[] = {
+        {"adv_virtual", serverForm, serverForm + "&name=ssh&pubPort1=22", "web has been deleted.",
+         formatMessage(Msg::PortConflict, {"web"})},
+        {"adv_virtual", serverForm + "&enable=0", serverForm + "&name=ssh&pubPort1=22",
+         "web has been deleted.", formatMessage(Msg::EntryExists, {})},
+        {"adv_appl", applicationForm, applicationForm + "&name=chat", "game has been deleted.",
+         formatMessage(Msg::EntryExists, {})},
+        {"adv_firewall", firewallForm, firewallForm + "&name=other", "The entry has been deleted.",
+         formatMessage(Msg::EntryExists, {})},
+        {"adv_filters", filterForm, filterForm + "&ip2=192.168.0.11", "The entry has been deleted.",
+         formatMessage(Msg::EntryExists, {})},
+        {"adv_filters_mac", macForm, macForm + "&name=tv&mac6=02", "pc has been deleted.",
+         formatMessage(Msg::DuplicateMac, {"pc"}), "&name=laptop"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.page + " " + test.first);
+        const std::string form = test.page + ".cgi";
+        accept(form, test.first);
+        accept(form, test.second);
+        const auto names = entryNames(get(test.page + ".html"));
+        ASSERT_EQ(names.size(), 2U);
+        const RomeCfgParam listed = record;
+        EXPECT_THAT(post(form, test.first), HasSubstr(test.again + "<br>"));
+        EXPECT_TRUE(sameBytes(record, listed));
+
+        const std::string deleteFirst = "delrow=0&entry=" + names[0];
+        EXPECT_THAT(post(form, deleteFirst), HasSubstr(test.deleted + "<br>"));
+        const RomeCfgParam before = record;
+        const std::string shownBefore = get(test.page + ".html");
+        for (const std::string& again : {deleteFirst, test.second + "&editRow=0&entry=" + names[0],
+                                         "delrow=1&entry=" + names[1]}) {
+            EXPECT_THAT(post(form, again), says(Msg::EntryChanged)) << again;
+            EXPECT_TRUE(sameBytes(record, before));
+            EXPECT_TRUE(get(test.page + ".html") == shownBefore);
+        }
+
+        accept(form, test.second + test.change + "&editRow=0&entry=" + names[1]);
+        EXPECT_THAT(post(form, "delrow=0&entry=" + names[1]), says(Msg::EntryChanged));
+        EXPECT_THAT(post(form, "delrow=0"), Not(says(Msg::EntryChanged)));
+        EXPECT_THAT(entryNames(get(test.page + ".html")), IsEmpty());
+    }
+}
+
 TEST_F(RulePages, ANameCannotLeaveItsFieldOrItsCell) {
     const std::string name = "&name=%3Cx%3E,%22%5C%0A";
     const std::pair<std::string, std::string> pages[] = {{"adv_virtual", serverForm},
@@ -102,8 +152,8 @@ TEST_F(RulePages, ARefusedRuleIsReportedAndShownOffWhileLaterOnesStayInForce) {
     const Case cases[] = {
         {"adv_virtual", serverForm, serverForm + "&pubPort1=81", Command::AddNaptServerPortMapping,
          "rDat[0] = \"0,", "rDat[1] = \"1,"},
-        {"adv_firewall", firewallForm, firewallForm, Command::AddAclRuleExt, "rDat[0] = \"0,0,",
-         "rDat[1] = \"1,1,"},
+        {"adv_firewall", firewallForm, firewallForm + "&name=second", Command::AddAclRuleExt,
+         "rDat[0] = \"0,0,", "rDat[1] = \"1,1,"},
     };
     for (const Case& test : cases) {
         accept(test.page + ".cgi", test.first);

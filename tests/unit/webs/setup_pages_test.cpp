@@ -46,6 +46,31 @@ TEST_F(SetupPages, ReservationsAreAddedEditedAndDeleted) {
               std::tuple(0, 10, 20, 600U));
 }
 
+TEST_F(SetupPages, AReservationPostThatArrivesAgainChangesOnlyTheReservationThatItNames) {
+    const std::string first = reservation + "&static_ip4=50",
+                      second = reservation + "&static_ip4=51";
+    acceptAndRestart("h_dhcp.cgi", first);
+    acceptAndRestart("h_dhcp.cgi", second);
+    const auto names = entryNames(get("h_dhcp.html"));
+    ASSERT_EQ(names.size(), 2U);
+    EXPECT_THAT(post("h_dhcp.cgi", first + "&lease=60"), says(Msg::EntryExists));
+    EXPECT_FALSE(restartWasOrdered());
+
+    acceptAndRestart("h_dhcp.cgi", "del_row=0&entry=" + names[0]);
+    const RomeCfgParam before = record;
+    for (const std::string& again : {"del_row=0&entry=" + names[0],
+                                     reservation + "&static_ip4=52&edit_row=0&entry=" + names[0],
+                                     "del_row=1&entry=" + names[1]}) {
+        EXPECT_THAT(post("h_dhcp.cgi", again), says(Msg::EntryChanged)) << again;
+        EXPECT_FALSE(restartWasOrdered());
+        EXPECT_TRUE(sameBytes(savedRecord(), before));
+    }
+    EXPECT_THAT(get("h_dhcp.html"),
+                AllOf(HasSubstr("dDat[0] = \"192.168.0.51,"), Not(HasSubstr("dDat[1] ="))));
+    acceptAndRestart("h_dhcp.cgi", "del_row=0&entry=" + names[1]);
+    EXPECT_EQ(record.dhcpsCfgParam.manualIp[0], Ipv4());
+}
+
 TEST_F(SetupPages, EachLineOfTheLeaseFileIsOneClient) {
     acceptAndRestart("h_dhcp.cgi", reservation + "&static_ip4=50");
     publishFile(leaseFile, concat("00:11:22:33:44:5A 192.168.0.50 reserved\n"

@@ -30,6 +30,7 @@ std::string cell(std::string_view markup) {
 std::optional<std::string> appl_list(const VarEntry&, int index) {
     const Application* rule = applications.at(index);
     if (!rule) return std::nullopt;
+    const std::string entry = entryName(*rule);
     return concat(
         format(R"(<tr><td align="left"><input type="checkbox" name="enable%d" %s disabled></td>)",
                index, checkedIf(rule->enable)),
@@ -37,7 +38,8 @@ std::optional<std::string> appl_list(const VarEntry&, int index) {
         cell(format("%s/%d-%d", Protocol2Str(rule->outType, false), rule->outStart.value(),
                     rule->outFinish.value())),
         cell(concat(Protocol2Str(rule->inType, false), "/", htmlEscape(rule->inRange))),
-        R"(<td align="left">)", show_edit_icon(index), " ", show_del_icon(index), "</td></tr>");
+        R"(<td align="left">)", show_edit_icon(index, entry), " ", show_del_icon(index, entry),
+        "</td></tr>");
 }
 
 constexpr auto rows = withRuleRows(

@@ -36,10 +36,12 @@ std::optional<std::string> mac_data_list(const VarEntry&, int index) {
 std::optional<std::string> mac_list(const VarEntry&, int index) {
     const Entry* entry = entries.at(index);
     if (!entry) return std::nullopt;
-    return concat(
-        R"(<tr><td><font size="2" color="#000000" face="Arial">)", htmlEscape(entry->name),
-        R"(</font></td><td><font face="Arial" color="#000000" size="2">)", entry->mac.str(),
-        "</font></td><td>", show_edit_icon(index), " ", show_del_icon(index), "</td></tr>\r\n");
+    const std::string name = entryName(*entry);
+    return concat(R"(<tr><td><font size="2" color="#000000" face="Arial">)",
+                  htmlEscape(entry->name),
+                  R"(</font></td><td><font face="Arial" color="#000000" size="2">)",
+                  entry->mac.str(), "</font></td><td>", show_edit_icon(index, name), " ",
+                  show_del_icon(index, name), "</td></tr>\r\n");
 }
 
 constexpr auto rows =

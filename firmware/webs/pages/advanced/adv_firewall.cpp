@@ -72,7 +72,9 @@ std::string firewallData(const Rule& rule, Place place) {
 
 std::string listRow(const Rule& rule, Place place, std::string_view font,
                     std::vector<std::string> cells) {
-    cells.push_back(show_edit_icon1(place.listed, place.index) + show_del_icon(place.index));
+    const std::string entry = entryName(rule);
+    cells.push_back(show_edit_icon1(place.listed, place.index, entry) +
+                    show_del_icon(place.index, entry));
     std::string markup = format(
         R"(<tr><td align="left"><input type="checkbox" id="e%d" name="e%d" %s disabled></td>)",
         place.listed, place.listed, checkedIf(rule.enable));

@@ -32,6 +32,7 @@ std::optional<std::string> vs_data_list(const VarEntry&, int index) {
 std::optional<std::string> vs_list(const VarEntry&, int index) {
     const Server* server = servers.at(index);
     if (!server) return std::nullopt;
+    const std::string entry = entryName(*server);
     const std::string ports = format("%s %d/%d", Protocol2Str(server->protocol, false),
                                      server->portStart.value(), server->wanPortStart.value());
     return concat(
@@ -39,7 +40,7 @@ std::optional<std::string> vs_list(const VarEntry&, int index) {
                index, checkedIf(server->enable)),
         textCells(
             {htmlEscape(server->name), server->ip.str(), ports, AppTime2Str(scheduleOf(*server))}),
-        "<td>", show_edit_icon(index), " ", show_del_icon(index), "</td></tr>\r\n");
+        "<td>", show_edit_icon(index, entry), " ", show_del_icon(index, entry), "</td></tr>\r\n");
 }
 
 constexpr auto rows = joinRows(

@@ -10,6 +10,7 @@
 #include "base/bytes.h"
 #include "webs/pages/advanced/rule_checks.h"
 #include "webs/pages/common_rows.h"
+#include "webs/pages/entry_name.h"
 #include "webs/pages/form_checks.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
@@ -26,6 +27,10 @@ struct RuleTable {
     // Null when the index names no rule.
     Row* at(int index) const {
         return index >= 0 && std::cmp_less(index, count) ? &slots[index] : nullptr;
+    }
+    bool lists(const Row& rule) const {
+        return std::ranges::any_of(rules(),
+                                   [&](const Row& listed) { return sameBytes(listed, rule); });
     }
     void erase(Row* rule) const {
         std::shift_left(rule, slots.data() + count, 1);
@@ -55,14 +60,18 @@ template <typename Row>
 using RuleReader = std::optional<Row> (*)(const WebVar& request, const Row* replaced);
 
 // Does what the form's "delrow" and "editRow" ask for. Nothing when the table is left as it was,
-// with the reason queued; a row that no longer exists needs none.
+// with the reason queued; a row that no longer exists needs none unless the post named its entry.
+// An added rule that is already listed is not added again.
 template <typename Row>
 std::optional<RuleEdit<Row>> editRules(const WebVar& request, RuleTable<Row> table,
                                        RuleReader<Row> readRule) {
     const int toDelete = request.postedNumber("delrow", -1);
     const int toReplace = request.postedNumber("editRow", -1);
     Row* slot = table.at(toDelete >= 0 ? toDelete : toReplace);
-    if (!slot && (toDelete >= 0 || toReplace >= 0)) return std::nullopt;
+    if (toDelete >= 0 || toReplace >= 0) {
+        if (const Refusal refusal = checkEntryName(request, slot)) return refuseRule(*refusal);
+        if (!slot) return std::nullopt;
+    }
     if (toDelete >= 0) {
         const Row rule = *slot;
         table.erase(slot);
@@ -72,6 +81,7 @@ std::optional<RuleEdit<Row>> editRules(const WebVar& request, RuleTable<Row> tab
     if (const Refusal refusal = checkBounds(request)) return refuseRule(*refusal);
     const std::optional<Row> rule = readRule(request, slot);
     if (!rule) return std::nullopt;
+    if (!slot && table.lists(*rule)) return refuseRule(Msg::EntryExists);
     if (!slot && table.count == table.slots.size()) return refuseRule(Msg::TableFull);
     if (!slot) slot = &table.slots[table.count++];
     *slot = *rule;

@@ -4,6 +4,7 @@
 #include "board/staged.h"
 #include "platform/clock.h"
 #include "webs/pages/common_rows.h"
+#include "webs/pages/entry_name.h"
 #include "webs/pages/form_checks.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/leases.h"
@@ -56,9 +57,24 @@ std::optional<std::string> static_dhcp_data(const VarEntry&, int index) {
                   reservedMac(index).c_str());
 }
 
-std::optional<std::string> static_dhcp_list(const VarEntry&, int index) {
+// What the page's list names a reservation by.
+struct Reservation {
+    Ipv4 ip;
+    Mac mac;
+};
+
+// Null for a slot that is not in use.
+std::optional<Reservation> reservationAt(int index) {
     if (!isReservation(index)) return std::nullopt;
-    const std::string icons = concat(show_edit_icon(index), "&nbsp;", show_del_icon(index));
+    return Reservation{cfg.static_ip[index], cfg.static_mac[index]};
+}
+
+std::optional<std::string> static_dhcp_list(const VarEntry&, int index) {
+    const auto reservation = reservationAt(index);
+    if (!reservation) return std::nullopt;
+    const std::string entry = entryName(*reservation);
+    const std::string icons =
+        concat(show_edit_icon(index, entry), "&nbsp;", show_del_icon(index, entry));
     return concat("<tr>", textCells({cfg.static_ip[index].str(), reservedMac(index), icons}),
                   "</tr>");
 }
@@ -100,21 +116,37 @@ void deleteReservation(int index) {
     --cfg.static_num;
 }
 
-// `slot` -1 adds one.
+bool isListed(const Reservation& reservation) {
+    for (int slot = 0; slot < static_cast<int>(cfg.static_num); ++slot) {
+        if (sameBytes(*reservationAt(slot), reservation)) return true;
+    }
+    return false;
+}
+
+// `slot` -1 adds one, unless it is listed already.
 Refusal reserve(int slot, uint8_t lastOctet, const Mac& mac) {
+    const Reservation reservation{cfg.lan_ip.withLastOctet(lastOctet), mac};
     if (slot == -1) {
+        if (isListed(reservation)) return Msg::EntryExists;
         if (cfg.static_num == reservationSlots) return Msg::ReservationTableFull;
         slot = static_cast<int>(cfg.static_num++);
     }
     if (isReservation(slot)) {
-        cfg.static_ip[slot] = cfg.lan_ip.withLastOctet(lastOctet);
-        cfg.static_mac[slot] = mac;
+        cfg.static_ip[slot] = reservation.ip;
+        cfg.static_mac[slot] = reservation.mac;
     }
     return std::nullopt;
 }
 
 Refusal readForm(const WebVar& request) {
-    if (const int toDelete = request.postedNumber("del_row", -1); toDelete != -1) {
+    const int toDelete = request.postedNumber("del_row", -1);
+    if (const int chosen = toDelete != -1 ? toDelete : request.postedNumber("edit_row", -1);
+        chosen != -1) {
+        const auto reservation = reservationAt(chosen);
+        if (const Refusal refusal = checkEntryName(request, reservation ? &*reservation : nullptr))
+            return refusal;
+    }
+    if (toDelete != -1) {
         deleteReservation(toDelete);
         return std::nullopt;
     }

@@ -46,6 +46,11 @@ def hidden(*names):
     return "".join(filled_input("hidden", name) for name in names)
 
 
+def entry_name():
+    """Where a list page's script puts the name of the entry that a row's number stands for."""
+    return tag("input", type="hidden", name="entry", value="")
+
+
 def script_arrays(arrays, *lists):
     """Declares the script arrays that the rows of the given list markers assign to."""
     declarations = ",".join(f"{array}=[]" for array in arrays)

@@ -1,7 +1,7 @@
 """The Advanced menu."""
 
 from ..frame import Menu, Page
-from ..markup import hidden, insert, repeat, say, script_arrays, tag
+from ..markup import entry_name, hidden, insert, repeat, say, script_arrays, tag
 from ..widgets import (
     actions,
     address_box,
@@ -46,7 +46,7 @@ def rule_list(columns, marker, *below):
 
 def rule_editor(endpoint, *fields, before=""):
     editor = card("rules.add", *fields, id="editor")
-    return form(endpoint, hidden("editRow", "delrow"), before, editor, apply_bar())
+    return form(endpoint, hidden("editRow", "delrow"), entry_name(), before, editor, apply_bar())
 
 
 def rule_basics(name_length):

@@ -1,7 +1,7 @@
 """The Setup menu."""
 
 from ..frame import Menu, Page
-from ..markup import hidden, insert, repeat, say, script_arrays, tag
+from ..markup import entry_name, hidden, insert, repeat, say, script_arrays, tag
 from ..widgets import (
     actions,
     address_box,
@@ -133,6 +133,7 @@ def dhcp():
     settings = form(
         "h_dhcp.cgi",
         hidden("edit_row", "del_row", "language_t"),
+        entry_name(),
         card("dhcp.server", choice("dhcpsvr", "dhcp.enable"), pool),
         when("dhcpsvr=1", reservation),
         apply_bar("common.restarts"),

@@ -13,14 +13,16 @@ function parseRow(row, names) {
     return Object.fromEntries(names.split(" ").map((name, n) => [name, items[n]]));
 }
 
-// The router's rows end in two small icons: make them buttons that say what they do.
+// The router's rows end in two small icons: make them buttons that say what they do. Each icon
+// carries the name of the row's entry, which goes with the row's number to the router.
 function dressRowTools(cell) {
     const buttons = all("a", cell).map(link => {
         const call = link.getAttribute("href");
         const numbers = call.match(/\d+/g).map(Number);
+        const entry = link.dataset.entry ?? "";
         const [act, label, className] = call.includes("edit_row")
-            ? [edit_row, text("button.edit"), ""]
-            : [del_row, text("button.delete"), "danger"];
+            ? [(shown, stored = shown) => edit_row(shown, stored, entry), text("button.edit"), ""]
+            : [stored => del_row(stored, entry), text("button.delete"), "danger"];
         return create("button", {type: "button", className, onclick: () => act(...numbers)}, label);
     });
     cell.className = "tools";
@@ -54,17 +56,18 @@ function markEditing(row) {
     clearProblems();
 }
 
-// `shown` is the row's place in the table; `stored` its number in the router, where that differs.
-function edit_row(shown, stored = shown) {
+// `shown` is the row's place in the table; `stored` its number in the router, where that differs;
+// `entry` the name of its entry, by which the router tells whether the row is still that entry.
+function edit_row(shown, stored = shown, entry = "") {
     list.load(shown);
-    setValues({[list.editField]: stored});
+    setValues({[list.editField]: stored, entry});
     markEditing(list.rows[shown]);
     byId("editor").scrollIntoView();
     controlsOf(byId("editor")).find(control => control.type === "text").focus();
 }
 
-function del_row(stored) {
-    const proceed = () => post(field(list.deleteField).form, {[list.deleteField]: stored});
+function del_row(stored, entry = "") {
+    const proceed = () => post(field(list.deleteField).form, {[list.deleteField]: stored, entry});
     if (list.restarts) ask("common.delete_and_restart", proceed);
     else ask("common.delete_question", proceed);
 }
@@ -76,7 +79,7 @@ function manageList(options) {
     const addTitle = byId("editor").firstChild.textContent;
     list = {editField: "editRow", deleteField: "delrow", rows, addTitle, ...options};
     nowAndOnCancel(() => {
-        setValues({[list.editField]: -1, [list.deleteField]: -1});
+        setValues({[list.editField]: -1, [list.deleteField]: -1, entry: ""});
         list.clear();
         markEditing();
     });
