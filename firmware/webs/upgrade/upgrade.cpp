@@ -74,8 +74,8 @@ void quietenForFlashing() {
 
 // `replace` gives the record its new values; `save` writes it and returns the configuration
 // manager's result.
-template <typename Replace, typename Save>
-UpgradeResult replaceRecord(Replace replace, Save save) {
+template <typename Replace>
+UpgradeResult replaceRecord(Replace replace, uint32_t (*save)()) {
     loadRecordForSaving();
     replace(*pRomeCfgParam);
     return saveLiveSettings(save) == 0 ? UpgradeResult::Done : UpgradeResult::FlashFailed;
