@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/strings.h"
+#include "board/forwarded_rules.h"
 #include "board/own_addresses.h"
 #include "board/virtual_servers.h"
 #include "board/wan.h"
@@ -40,13 +41,15 @@ int reported(const char* what, int result) {
 
 void changeProtocolNat(bool add, unsigned session, Ipv4 wan) {
     if (wan.isZero()) return;
-    const auto change = add ? rtl8651_addProtocolBasedNAT : rtl8651_delProtocolBasedNAT;
+    const auto change = add ? addForwardedRule : removeForwardedRule;
     for (const PbnatCfgParam& row : pRomeCfgParam->pbnatCfgParam[session]) {
         if (row.enabled == 0) continue;
         const std::string rule = format("protocol-based NAT of IP protocol %u", row.protocol);
         // A row left out when it was added has nothing to remove.
         if (add ? !mayForwardTo(rule, row.IntIp) : isRouterItself(row.IntIp)) continue;
-        if (const int result = change(row.protocol, wan, row.IntIp)) {
+        const ForwardedRule forwarded{
+            .kind = ForwardKind::Protocol, .flag = row.protocol, .wan = wan, .host = row.IntIp};
+        if (const int result = change(session, forwarded)) {
             std::printf(
                 "rtl8651_%sProtocolBasedNAT(protocol:%d,ExtIp:%08x,IntIp:%08x) error: %d, "
                 "but never mind.\n",
@@ -71,7 +74,11 @@ int dmz_tableDriverAccess(unsigned session) {
 
 int installDmzHost(unsigned session, Ipv4 wan, Ipv4 host) {
     if (!mayForwardTo("DMZ host", host)) return 0;
-    return rtl8651a_addDmzHost(session, wan, host);
+    return addForwardedRule(session, {.kind = ForwardKind::DmzHost, .wan = wan, .host = host});
+}
+
+int removeDmzHost(unsigned session, Ipv4 wan) {
+    return removeForwardedRule(session, {.kind = ForwardKind::DmzHost, .wan = wan});
 }
 
 int udp_tableDriverAccess(unsigned session) {
@@ -106,14 +113,6 @@ void pbnat_ipup(unsigned session, Ipv4 wan) {
 
 void pbnat_ipdown(unsigned session, Ipv4 wan) {
     changeProtocolNat(false, session, wan);
-}
-
-void removeInboundRulesUnder(unsigned session, Ipv4 wan) {
-    removeMappingsUnder(session, wan);
-    if (pRomeCfgParam->dmzCfgParam[session].enable != 0) (void)rtl8651a_delDmzHost(session, wan);
-    for (const PbnatCfgParam& row : pRomeCfgParam->pbnatCfgParam[session]) {
-        if (row.enabled != 0) (void)rtl8651_delProtocolBasedNAT(row.protocol, wan, row.IntIp);
-    }
 }
 
 }  // namespace qm7

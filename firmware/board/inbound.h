@@ -15,16 +15,12 @@ int remoteMgmt_tableDriverAccess();
 // Puts a DMZ host in the switch and returns the driver's result, or leaves out one that is the
 // router itself (see mayForwardTo) and returns 0: there is nothing for the driver to refuse.
 int installDmzHost(unsigned session, Ipv4 wan, Ipv4 host);
+// Takes out the session's DMZ host under `wan` and returns the driver's result.
+int removeDmzHost(unsigned session, Ipv4 wan);
 
 // Protocol-based NAT. Nothing happens without a WAN address; a refusal is only printed. A row whose
 // host is the router itself is left out.
 void pbnat_ipup(unsigned session, Ipv4 wan);
 void pbnat_ipdown(unsigned session, Ipv4 wan);
-
-// Takes out of the switch what the record's enabled rows may have put there while the session had
-// the address `wan`: virtual-server mappings, the DMZ host and protocol-based NAT, whatever their
-// schedule, and also the rows that are left out now. A refusal only means that the rule is not
-// there (it was never installed, or link-down took it out), and is not printed.
-void removeInboundRulesUnder(unsigned session, Ipv4 wan);
 
 }  // namespace qm7

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/strings.h"
+#include "board/forwarded_rules.h"
 #include "board/own_addresses.h"
 #include "board/staged.h"
 #include "board/wan.h"
@@ -70,13 +71,17 @@ std::vector<uint8_t> tcpFlags(const ServerpCfgParam& row) {
 }
 
 int changeMapping(bool add, unsigned session, uint8_t isTcp, Ipv4 wan, const ServerpCfgParam& row) {
+    ForwardedRule rule{.kind = ForwardKind::PortMapping,
+                       .flag = isTcp,
+                       .wanPort = row.wanPortStart,
+                       .hostPort = row.portStart,
+                       .wan = wan,
+                       .host = row.ip};
     if (isRange(row)) {
-        const auto change = add ? rtl8651a_addNaptServerPortRange : rtl8651a_delNaptServerPortRange;
-        const uint16_t count = row.wanPortFinish - row.wanPortStart + 1;
-        return change(session, isTcp, wan, row.wanPortStart, row.ip, row.portStart, count);
+        rule.kind = ForwardKind::PortRange;
+        rule.count = static_cast<uint16_t>(row.wanPortFinish - row.wanPortStart + 1);
     }
-    const auto change = add ? rtl8651a_addNaptServerPortMapping : rtl8651a_delNaptServerPortMapping;
-    return change(session, isTcp, wan, row.wanPortStart, row.ip, row.portStart);
+    return add ? addForwardedRule(session, rule) : removeForwardedRule(session, rule);
 }
 
 // Also while the WAN is down, or the next link would reopen a server that the owner has closed.
@@ -158,13 +163,6 @@ int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row) 
         }
     }
     return refusal;
-}
-
-void removeMappingsUnder(unsigned session, Ipv4 wan) {
-    for (const ServerpCfgParam& row : pRomeCfgParam->serverpCfgParam[session]) {
-        if (row.enable == 0 || gatewayOf(row)) continue;
-        for (uint8_t isTcp : tcpFlags(row)) (void)changeMapping(false, session, isTcp, wan, row);
-    }
 }
 
 int serverp_tableDriverAccess(unsigned session) {

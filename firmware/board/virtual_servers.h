@@ -20,11 +20,6 @@ int vs_to_alg(const ServerpCfgParam& row, bool on);
 int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 
-// Takes out the port mappings that the record's enabled rows of a session may have under `wan`, an
-// address that an earlier link had (see removeInboundRulesUnder). Gateways have no WAN address, and
-// stay as they are.
-void removeMappingsUnder(unsigned session, Ipv4 wan);
-
 // Gives the driver a session's gateway switches as they stand in the record, less a server that is
 // the router itself (see mayForwardTo).
 int alg_apply(unsigned session);

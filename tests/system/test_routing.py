@@ -4,6 +4,7 @@ import contextlib
 import re
 import socket
 import struct
+import threading
 from socket import inet_aton
 
 import pytest
@@ -381,3 +382,72 @@ def test_a_link_with_a_new_address_takes_out_what_the_last_link_installed(board,
         assert_cannot_connect(board.internet, PPP_ADDRESS, 7001)
     assert_forwarded(board, 7002, board.pc1, 80)
     assert_forwarded(board, 7003, board.pc1, 7003)
+
+
+@pytest.mark.board(speed=2, arguments=("--modem", f"Zelmora-LQA-410 {EARLIER_WAN_ADDRESS}"))
+def test_saves_that_flash_refuses_leave_the_address_of_a_link_that_came_up_meanwhile(board):
+    """Each refused save waits seconds on flash, while the new link writes its address."""
+    wan_address = 256 + 4
+    wait_for_link_with(board, EARLIER_WAN_ADDRESS)
+    assert board.pc1.lease() == PC1
+    board.sim("flash-fault", "--erase-timeout")
+    linked, replies = threading.Event(), []
+
+    def save_the_dynamic_dns_page():
+        while not linked.is_set() or len(replies) < 2:
+            replies.append(board.post("/tools_ddns.cgi", {"ddnsEnable": 0, "ddns_user": "me"}).text)
+
+    saving = threading.Thread(target=save_the_dynamic_dns_page)
+    saving.start()
+    try:
+        kill_pppd(board)
+        wait_for_link_with(board, PPP_ADDRESS)
+        linked.set()
+    finally:
+        linked.set()
+        saving.join()
+    assert all("writing to flash memory failed" in reply for reply in replies)
+    assert board.router.record(wan_address, 4) == inet_aton(PPP_ADDRESS)
+    status = board.get("/st_device.html").text
+    assert PPP_ADDRESS in status and EARLIER_WAN_ADDRESS not in status
+
+    board.sim("flash-fault")
+    assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PC1, 8000)).text
+    assert forwarded_tables(board) == [f"server-port: 0, 1, {PPP_ADDRESS}, 8000, {PC1}, 80"]
+    assert_forwarded(board, 8000, board.pc1, 80)
+
+
+def esp_reaches(board, pc, address, source=INTERNET_ADDRESS):
+    """Whether an ESP packet that the internet sends to the address arrives at the PC. Each source
+    sends once: the switch keeps forwarding a flow that it has forwarded before."""
+    probe = b"\0\0\1\0esp probe"
+    with pc.socket(socket.SOCK_RAW, ESP) as inside, board.internet.socket(socket.SOCK_RAW, ESP) as outside:
+        inside.settimeout(SILENCE)
+        outside.bind((source, 0))
+        outside.sendto(probe, (address, 0))
+        with contextlib.suppress(socket.timeout):
+            while True:
+                if inside.recv(200).endswith(probe):
+                    return True
+    return False
+
+
+ESP = 50
+
+
+@pytest.mark.board(arguments=("--modem", f"Zelmora-LQA-410 {EARLIER_WAN_ADDRESS}"))
+def test_a_link_up_takes_out_a_protocol_that_the_record_has_switched_off_since(board):
+    wait_for_link_with(board, EARLIER_WAN_ADDRESS)
+    assert board.pc1.lease() == PC1
+    board.router.patch_record(PROTOCOL_NAT, struct.pack(">BB2x4s", ESP, 1, inet_aton(PC1)))
+    redial(board)
+    assert forwarded_tables(board) == [f"protocol-nat: {ESP}, {EARLIER_WAN_ADDRESS}, {PC1}"]
+    assert esp_reaches(board, board.pc1, EARLIER_WAN_ADDRESS)
+    # As the form-based interface switches it off on a 3G link: in the record, not in the switch.
+    board.router.patch_record(PROTOCOL_NAT + 1, b"\0")
+
+    kill_pppd(board)
+    wait_for_link_with(board, PPP_ADDRESS)
+    assert forwarded_tables(board) == []
+    assert not esp_reaches(board, board.pc1, EARLIER_WAN_ADDRESS, OTHER_INTERNET_ADDRESS)
+    assert not esp_reaches(board, board.pc1, PPP_ADDRESS, OTHER_INTERNET_ADDRESS)

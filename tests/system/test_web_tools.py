@@ -8,6 +8,7 @@ from pathlib import Path
 import pytest
 from reference_web import LAN
 from test_web_server import head, read_all
+from traffic import wait_for_call
 from virtual_router import wait_for
 
 WRAP_FIRMWARE = Path(__file__).parents[2] / "scripts/wrap-firmware"
@@ -149,6 +150,27 @@ def test_a_failing_flash_is_reported_and_the_router_stays_up(board, firmware):
     assert "writing to flash memory failed" in board.post("/tools_misc.cgi", {"upnp": 0}).text
     assert "The firmware could not be written" in upload(board, "/tools_firmw.cgi", firmware)
     assert board.get("/").status == 200
+    assert "gpio 0" not in board.commands()
+
+
+SERVICES = ["udhcpc", "udhcpd", "no-ip2", "dnrd", "syslogd", "klogd", "linuxigd"]
+
+
+@pytest.mark.board(arguments=())
+def test_a_load_that_flash_refuses_leaves_every_daemon_running(board):
+    wait_for_call(board)
+    board.pc1.lease()
+    assert "Settings Saved" in board.post("/st_log_settings.cgi", {"type1": 1}).text
+    settings = board.get("/CONFIG.BIN").body
+    for always in ("udhcpd", "dnrd", "syslogd", "klogd", "linuxigd"):
+        wait_for(lambda: board.router.pid(always), always)
+    running = {name: board.router.pid(name) for name in SERVICES}
+
+    board.sim("flash-fault", "--erase-timeout")
+    reply = upload(board, "/load.cgi", settings)
+    assert "The settings were not saved: writing to flash memory failed." in reply
+    assert {name: board.router.pid(name) for name in SERVICES} == running
+    assert board.pc1.resolve("www.example.test")
     assert "gpio 0" not in board.commands()
 
 

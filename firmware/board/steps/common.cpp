@@ -7,6 +7,7 @@
 #include "board/dns.h"
 #include "board/feature_init.h"
 #include "board/firewall.h"
+#include "board/forwarded_rules.h"
 #include "board/inbound.h"
 #include "board/interfaces.h"
 #include "board/virtual_servers.h"
@@ -139,8 +140,7 @@ void markWanDown(Link& link) {
 }
 
 void forgetLastLink(Link& link) {
-    const Ipv4 last = rememberedWanAddress(link.session);
-    if (!last.isZero()) removeInboundRulesUnder(link.session, last);
+    removeForwardedRules(link.session);
     rememberWanAddress(link.session);
 }
 

@@ -38,8 +38,9 @@ void forgetSecondDnsServer(Link& link);
 void markWanUp(Link& link);
 void markWanDown(Link& link);
 
-// The owner's tables, for the link's session. The first takes out what the last link of the
-// session installed, under the address that it had, and notes the new one.
+// The owner's tables, for the link's session. The first takes out every rule that still forwards
+// the session's WAN traffic under an earlier address (see forwarded_rules.h), and notes the new
+// address.
 void forgetLastLink(Link& link);
 void applyGateways(Link& link);
 void applyVirtualServers(Link& link);

@@ -1,9 +1,9 @@
 // The settings that a post changes before it saves them: the record, the web model and the working
 // copies. They are remembered while a form handler runs; when flash refuses the handler's save,
-// they go back to what was remembered, which is what flash holds, so that nothing unsaved stays
-// live or reaches flash with a later save of another page. The record is put back whole: what
-// another program wrote into it during that post (a link-up's addresses) goes back too, which the
-// moment that a handler takes makes unlikely.
+// what the post changed goes back to what was remembered, which is what flash holds, so that
+// nothing unsaved stays live or reaches flash with a later save of another page. Other programs
+// write the record too (a link-up its addresses) while the save waits on flash: a field that
+// another program has written since the save began keeps what that program wrote.
 //
 // The copy of what the switch was last given (ramServerpCfgParam) is not among them: a page whose
 // save fails programs the switch again from the settings put back, and that copy tells what to
@@ -25,30 +25,13 @@ public:
     ~PostScope();
 };
 
-void rememberLiveSettings();
-
 // For a handler whose first step may load the stored record: that is what flash holds. The
 // configuration manager of a server that runs without the bring-up is not ready before.
 void loadRecordForSaving();
 
-// Nothing, outside a PostScope.
-void restoreLiveSettings();
-
-// Runs `save`, which writes the record to flash and returns 0 when that worked. Afterwards the
-// live settings are as flash holds them: remembered anew, or put back.
-template <typename Save>
-[[nodiscard]] uint32_t saveLiveSettings(Save save) {
-    const uint32_t result = save();
-    if (result == 0) {
-        rememberLiveSettings();
-    } else {
-        restoreLiveSettings();
-    }
-    return result;
-}
-
-[[nodiscard]] inline uint32_t saveLiveSettings() {
-    return saveLiveSettings(cfgmgr_task);
-}
+// Runs `save`, which writes the record as it stands to flash and returns 0 when that worked.
+// Afterwards the live settings are as flash holds them: remembered anew, or put back. Outside a
+// PostScope it only saves.
+[[nodiscard]] uint32_t saveLiveSettings(uint32_t (*save)() = cfgmgr_task);
 
 }  // namespace qm7

@@ -42,8 +42,8 @@ void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgumen
 // The same inside the wizard's window, with a link back to `page`.
 void sendWizardMessage(WebVar& request, Msg name, std::string_view page);
 
-// Writes the record to flash. False (stop) when that failed and the owner has been told: the
-// settings are then back as they were before the post (webs/model/live_settings.h).
+// Writes the record to flash. False (stop) when that failed and the owner has been told: what the
+// post changed is then back as it was before the post (webs/model/live_settings.h).
 [[nodiscard]] bool saveRecord(WebVar& request);
 // The same for a handler that has already programmed the switch: where flash refuses, `reinstall`
 // programs it again from the settings put back, before the owner is told that nothing was saved.

@@ -12,6 +12,7 @@
 #include "board/daemons.h"
 #include "board/system_log.h"
 #include "config/cfgmgr.h"
+#include "config/factory.h"
 #include "config/image.h"
 #include "flashdrv/flashdrv.h"
 #include "webs/model/live_settings.h"
@@ -71,11 +72,13 @@ void quietenForFlashing() {
     run({"ifconfig", "ath0", "down"});
 }
 
-// `replace` rewrites the record and saves it, returning the configuration manager's result.
+// `replace` gives the record its new values; `save` writes it and returns the configuration
+// manager's result.
 template <typename Replace>
-UpgradeResult replaceRecord(Replace replace) {
+UpgradeResult replaceRecord(Replace replace, uint32_t (*save)()) {
     loadRecordForSaving();
-    return saveLiveSettings(replace) == 0 ? UpgradeResult::Done : UpgradeResult::FlashFailed;
+    replace(*pRomeCfgParam);
+    return saveLiveSettings(save) == 0 ? UpgradeResult::Done : UpgradeResult::FlashFailed;
 }
 
 }  // namespace
@@ -107,15 +110,17 @@ std::unique_ptr<RomeCfgParam> uploadedConfig(const char* path) {
 }
 
 UpgradeResult UpgradeConfig(const RomeCfgParam& uploaded) {
-    stopServices();
-    return replaceRecord([&] {
-        *pRomeCfgParam = uploaded;
-        return cfgmgr_task();
-    });
+    const UpgradeResult result =
+        replaceRecord([&](RomeCfgParam& record) { record = uploaded; }, cfgmgr_task);
+    // Only now: after a refused write the router runs on as before, names resolved and PCs leased.
+    if (result == UpgradeResult::Done) stopServices();
+    return result;
 }
 
 UpgradeResult restoreFactoryConfig() {
-    return replaceRecord(cfgmgr_factoryDefault);
+    // The factory values go in before the write, which sets them again, so that a refused write
+    // knows what it would have changed.
+    return replaceRecord(setFactoryValues, cfgmgr_factoryDefault);
 }
 
 }  // namespace qm7

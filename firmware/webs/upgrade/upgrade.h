@@ -9,8 +9,8 @@ namespace qm7 {
 
 enum class UpgradeResult {
     Done,
-    Refused,  // Nothing was stopped or written.
-    FlashFailed,
+    Refused,      // Nothing was stopped or written.
+    FlashFailed,  // The settings and the daemons of a refused load are as they were.
 };
 
 // The two management interfaces announce a firmware upload on the console in their own words.
@@ -22,7 +22,8 @@ enum class UploadLines { Tools, Reference };
 
 // The settings in an uploaded file, or nothing when it is not a settings file of this router.
 [[nodiscard]] std::unique_ptr<RomeCfgParam> uploadedConfig(const char* path);
-// Stops the daemons and replaces the record with the settings, which the caller has checked.
+// Replaces the record with the settings, which the caller has checked, and stops the daemons once
+// flash holds them.
 [[nodiscard]] UpgradeResult UpgradeConfig(const RomeCfgParam& uploaded);
 
 // Here and in UpgradeConfig, a failed write leaves the settings in memory as they were.

@@ -543,8 +543,9 @@ TEST_F(Link, AMalformedEventChangesNothing) {
     EXPECT_THAT(take(), IsEmpty());
 }
 
-// pppd may be killed, and the next link come with another address, with no link-down between.
-TEST_F(Link, ALinkUpTakesOutWhatTheLastLinkInstalledUnderTheAddressThatItHad) {
+// pppd may be killed, and the next link come with another address, with no link-down between; and
+// a page may change a rule in the record without telling the switch.
+TEST_F(Link, ALinkUpTakesOutWhatTheLastLinkPutInWhateverTheRecordSaysNow) {
     const Ipv4 pc{192, 168, 0, 5};
     ServerpCfgParam& web = record.serverpCfgParam[0][0];
     web.ip = {10, 1, 2, 20};
@@ -558,7 +559,7 @@ TEST_F(Link, ALinkUpTakesOutWhatTheLastLinkInstalledUnderTheAddressThatItHad) {
     scheduled.apptime = 1;
     scheduled.start_day = scheduled.end_day = 3;
     record.dmzCfgParam[0] = {.enable = 1, .dmzIp = pc};
-    record.pbnatCfgParam[0][1] = {.protocol = 47, .enabled = 1, .IntIp = pc};
+    PbnatCfgParam& gre = record.pbnatCfgParam[0][1] = {.protocol = 47, .enabled = 1, .IntIp = pc};
     const auto inboundRules = [&](std::string_view hook, std::string_view address) {
         ipupdown(pppdWords(hook, "0", address));
         Lines lines = take();
@@ -573,23 +574,21 @@ TEST_F(Link, ALinkUpTakesOutWhatTheLastLinkInstalledUnderTheAddressThatItHad) {
         addNaptServerPortMapping(0, 1, 10.1.2.9, 7001, 10.1.2.20, 80)
         addDmzHost(0, 10.1.2.9, 192.168.0.5)
         addProtocolBasedNAT(47, 10.1.2.9, 192.168.0.5))"));
-    // The server is the router itself now, and its old mapping goes too.
+    gre.enabled = 0;
+    // The server is the router itself now, and its old mapping goes too; the closed window's
+    // server was never put in.
     EXPECT_EQ(inboundRules("ip-up", "10.1.2.20"), linesOf(R"(
         delNaptServerPortMapping(0, 1, 10.1.2.9, 7001, 10.1.2.20, 80)
-        delNaptServerPortMapping(0, 1, 10.1.2.9, 7002, 192.168.0.5, 80)
         delDmzHost(0, 10.1.2.9)
         delProtocolBasedNAT(47, 10.1.2.9, 192.168.0.5)
-        addDmzHost(0, 10.1.2.20, 192.168.0.5)
-        addProtocolBasedNAT(47, 10.1.2.20, 192.168.0.5))"));
+        addDmzHost(0, 10.1.2.20, 192.168.0.5))"));
+    gre.enabled = 1;
     EXPECT_EQ(inboundRules("ip-down", "10.1.2.20"),
               Lines{"delProtocolBasedNAT(47, 10.1.2.20, 192.168.0.5)"});
-    refused = {"del"};  // What link-down removed, or never installed, is no longer there.
+    refused = {"del"};  // What was taken out since, or never put in, is no longer there.
     EXPECT_EQ(outputOf([&] {
                   EXPECT_EQ(inboundRules("ip-up", "10.1.2.9"), linesOf(R"(
-                      delNaptServerPortMapping(0, 1, 10.1.2.20, 7001, 10.1.2.20, 80)
-                      delNaptServerPortMapping(0, 1, 10.1.2.20, 7002, 192.168.0.5, 80)
                       delDmzHost(0, 10.1.2.20)
-                      delProtocolBasedNAT(47, 10.1.2.20, 192.168.0.5)
                       addNaptServerPortMapping(0, 1, 10.1.2.9, 7001, 10.1.2.20, 80)
                       addDmzHost(0, 10.1.2.9, 192.168.0.5)
                       addProtocolBasedNAT(47, 10.1.2.9, 192.168.0.5))"));

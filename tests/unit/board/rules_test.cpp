@@ -1,6 +1,7 @@
 // The owner's rules as they reach the switch: firewall, virtual servers, inbound traffic, QoS.
 #include "board/feature_init.h"
 #include "board/firewall.h"
+#include "board/forwarded_rules.h"
 #include "board/inbound.h"
 #include "board/link_events.h"
 #include "board/own_addresses.h"
@@ -231,6 +232,29 @@ TEST_F(Rules, AServerThatIsClosedWhileTheWanIsDownLeavesTheSwitch) {
     EXPECT_EQ(serverp_tableDriverAccess(0), 1);
     EXPECT_THAT(take("NaptServer"),
                 ElementsAre("delNaptServerPortMapping(0, 1, 10.1.2.9, 21, 192.168.0.5, 21)"));
+}
+
+// A new link takes out what the switch holds: one DMZ host for each address, and no rule that the
+// driver refused or that was taken out since.
+TEST_F(Rules, TheListOfForwardedRulesFollowsTheSwitch) {
+    const Ipv4 wan{10, 1, 2, 9};
+    const ServerpCfgParam& row = serverRow(0);
+    EXPECT_EQ(installDmzHost(0, wan, server), 0);
+    EXPECT_EQ(installDmzHost(0, wan, server.withLastOctet(6)), 0);
+    EXPECT_EQ(addVirtualServer(0, wan, row), 0);
+    EXPECT_EQ(removeVirtualServer(0, wan, row), 0);
+    EXPECT_EQ(addVirtualServer(1, wan, row), 0);
+    record.pbnatCfgParam[0][0] = {.protocol = 50, .enabled = 1, .IntIp = server};
+    refused = {"addProtocolBasedNAT"};
+    outputOf([&] { pbnat_ipup(0, wan); });
+    take();
+
+    removeForwardedRules(0);
+    EXPECT_EQ(take(), Lines{"delDmzHost(0, 10.1.2.9)"});
+    removeForwardedRules(0);
+    EXPECT_THAT(take(), IsEmpty());
+    removeForwardedRules(1);
+    EXPECT_EQ(take(), Lines{"delNaptServerPortMapping(1, 1, 10.1.2.9, 21, 192.168.0.5, 21)"});
 }
 
 TEST_F(Rules, InboundTablesAndTheirRefusals) {

@@ -2,7 +2,6 @@
 #include "board/inbound.h"
 #include "board/own_addresses.h"
 #include "board/wan.h"
-#include "rtl8651/rtl8651.h"
 #include "webs/pages/advanced/advanced.h"
 #include "webs/pages/advanced/rule_checks.h"
 #include "webs/pages/common_rows.h"
@@ -30,7 +29,7 @@ std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
 // While the WAN is down there is nothing to refuse: the next link-up installs the record's host.
 bool install(const DmzCfgParam& dmz) {
     const Ipv4 wan = wanType() == CONNTYPE_MULTIPLE_PPPOE ? Ipv4{} : lastWanAddress(0);
-    rtl8651a_delDmzHost(0, wan);
+    (void)removeDmzHost(0, wan);
     return !dmz.enable || wanAddress(0).isZero() || installDmzHost(0, wan, dmz.dmzIp) == 0;
 }
 

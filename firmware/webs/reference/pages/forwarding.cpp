@@ -3,7 +3,6 @@
 #include "board/firewall.h"
 #include "board/inbound.h"
 #include "board/wan.h"
-#include "rtl8651/rtl8651.h"
 #include "webs/reference/pages/handlers.h"
 
 namespace qm7::reference {
@@ -88,14 +87,14 @@ void asp_setDmz(Request& request) {
     const Ipv4 wan =
         wanType() == CONNTYPE_MULTIPLE_PPPOE ? pppoeRow(session).ipAddr : wanSide().ipAddr;
     storeFields(request, {field::octets("ip", dmz.dmzIp)});
-    rtl8651a_delDmzHost(session, wan);
+    (void)removeDmzHost(session, wan);
     if (request.number("enable") != 1) {
         dmz.enable = 0;
     } else if (installDmzHost(session, wan, dmz.dmzIp) == 0) {
         dmz.enable = 1;
     }
     saveAndRedirect(request, TabId::Dmz, "dmz.asp", session, [&] {
-        rtl8651a_delDmzHost(session, wan);
+        (void)removeDmzHost(session, wan);
         if (dmz.enable == 1) (void)installDmzHost(session, wan, dmz.dmzIp);
     });
 }
