@@ -643,9 +643,9 @@ def answer_and_end(connection, request):
 
 
 def test_what_a_client_sends_while_an_answer_is_owed_starts_no_clock_of_its_own(parental):
-    """An empty line after a request, or after its body, which servers ignore, and a head begun
-    behind a request: the answer, with its pause of 15 s, arrives whole, and only then has the
-    client its 10 s for a head."""
+    """An empty line after a request, or after its body, which servers ignore, and a head or a body
+    begun behind a request: the answer, with its pause of 15 s, arrives whole, and only then has
+    the client its 10 s for the head or the body."""
     closing = f"Host: {SITE}\r\nConnection: close\r\n"
     cases = {
         "empty line": (f"GET /pause/15/length HTTP/1.1\r\n{closing}\r\n\r\n", 0),
@@ -653,15 +653,18 @@ def test_what_a_client_sends_while_an_answer_is_owed_starts_no_clock_of_its_own(
             f"POST /pause/15/length HTTP/1.1\r\n{closing}Content-Length: 3\r\n\r\nabc\r\n", 0),
         "head begun": (
             f"GET /pause/15/length HTTP/1.1\r\nHost: {SITE}\r\n\r\nGET /next HTTP/1.1\r\n", 10),
+        "body begun": (
+            f"GET /pause/15/length HTTP/1.1\r\nHost: {SITE}\r\n\r\n"
+            f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nContent-Length: 9\r\n\r\nabc", 10),
     }
     with concurrent.futures.ThreadPoolExecutor() as threads, contextlib.ExitStack() as stack:
         answers = {name: threads.submit(answer_and_end, stack.enter_context(parental.connect()),
                                         request) for name, (request, _) in cases.items()}
-        for name, (_, head_time) in cases.items():
+        outcomes = {}
+        for name, (_, client_time) in cases.items():
             body, seconds, end, then = answers[name].result()
-            assert (len(body), end) == (1000, "closed"), name
-            assert seconds > 14, name
-            assert then == pytest.approx(head_time, abs=2), name
+            outcomes[name] = (len(body), end, seconds > 14, abs(then - client_time) < 2)
+        assert outcomes == {name: (1000, "closed", True, True) for name in cases}
     assert "/next" not in parental.requests_to(SITE)
 
 

@@ -272,11 +272,12 @@ TEST_F(Relay, WaitsOutPausesInAnAnswerAndThenOnlyTheShortLimit) {
 }
 
 // While the server owes an answer, the proxy waits on the server: what the client sends meanwhile,
-// an empty line or the start of the next head, starts no clock of the client's. Its head's time
+// an empty line or the start of the next head or body, starts no clock of the client's. Its time
 // starts once the answer is whole.
 TEST_F(Relay, ChargesTheClientNothingWhileTheServerOwesAnAnswer) {
     const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello";
-    const std::string behind[] = {"\r\n", "\n", "GET / HTTP/1.1\r\n", "GET / HT"};
+    const std::string behind[] = {"\r\n", "\n", "GET / HTTP/1.1\r\n", "GET / HT",
+                                  postHead("ok.test", 5) + "ab"};
     for (const std::string& request : {get("ok.test"), postHead("ok.test", 3) + "abc"}) {
         for (const std::string& after : behind) {
             reconnect(peerPatience, shortPatience);
