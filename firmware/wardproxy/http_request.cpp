@@ -244,6 +244,10 @@ RequestReader::RequestReader() {
                 [this](std::string_view protocols) { http_header_upgrade_cb(header_, protocols); });
     hooktab_reg(hooks_, settingsName, ht_pre_parser_p_char1,
                 [this](std::string_view) { header_.http2Settings = true; });
+    hooktab_reg(hooks_, "Expect", ht_pre_parser_p_char1, [this](std::string_view expectation) {
+        header_.expectsContinue =
+            header_.expectsContinue || equalsNoCase(trim(expectation), "100-continue");
+    });
 }
 
 Framing RequestReader::framing() const {

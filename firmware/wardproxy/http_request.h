@@ -31,6 +31,7 @@ struct http_header {
     size_t upgradeLines = 0;
     bool upgradeToWebSocket = false;
     bool connectionUpgrade = false, connectionNamesSettings = false, http2Settings = false;
+    bool expectsContinue = false;  // The client waits for "100 Continue" before its body.
 };
 
 // What a piece turned out to be. What is passed on reads the same to every server that follows
@@ -69,6 +70,8 @@ public:
     // requests that nobody rates) has been taken out of head(), and the server answers the request
     // as it is.
     bool offersWebSocket() const { return webSocket_; }
+    // After a Head: whether the client waits for "100 Continue" before it sends the body.
+    bool expectsContinue() const { return header_.expectsContinue; }
     // From now on everything is a tunnel's, and nothing is read.
     void tunnel();
 

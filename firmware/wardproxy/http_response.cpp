@@ -28,6 +28,13 @@ unsigned statusOf(std::string_view line) {
     return status && *status >= 100 ? *status : 0;
 }
 
+// "HTTP/1.1 200 OK", or a later HTTP/1.x.
+bool knowsChunks(std::string_view statusLine) {
+    const std::string_view version = statusLine.substr(0, statusLine.find(' '));
+    return version.size() == 8 && version.starts_with("HTTP/1.") && isDigit(version.back()) &&
+           version.back() != '0';
+}
+
 }  // namespace
 
 ResponseReader::ResponseReader() {
@@ -105,6 +112,7 @@ void ResponseReader::takeStatusLine(std::string_view line) {
         state_ = State::UntilClose;  // Perhaps an answer without a head, as before HTTP/1.0.
         return;
     }
+    knowsChunks_ = knowsChunks(line);
     contentLength_.reset();
     chunked_.reset();
     badLength_ = false;
@@ -121,7 +129,9 @@ void ResponseReader::endHead() {
     const bool hasBody = !headOnly && status_ != noContent && status_ != notModified;
     const bool hasLength = contentLength_ && !badLength_;
     const uint64_t length = contentLength_.value_or(0);
-    const bool endIsKnown = chunked_ ? *chunked_ : hasLength;
+    // An HTTP/1.0 answer framed by chunks is faulty, whatever its length says: it runs until the
+    // close, so that nothing may follow what some client takes for part of it.
+    const bool endIsKnown = chunked_ ? *chunked_ && knowsChunks_ : hasLength;
     if (isInterim(status_)) {
         state_ = State::StatusLine;  // The answer itself is still to come.
     } else if (status_ == switchingProtocols && !(upgradeLines_ == 1 && upgradeToWebSocket_)) {

@@ -55,6 +55,8 @@ public:
     bool owesConnectAnswer() const;
     // The whole answers so far, interim ones not counted.
     uint64_t answered() const { return answered_; }
+    // The requests that have gone and have no whole answer yet.
+    size_t owed() const { return owed_.size(); }
 
 private:
     enum class State {
@@ -78,6 +80,9 @@ private:
     std::deque<Owed> owed_;  // In the order the requests went.
     bool tunnelled_ = false;
     unsigned status_ = 0;
+    // HTTP/1.1 or later, the versions that know chunks. A client of an older one may not read
+    // them, and where it ends the answer is each client's guess.
+    bool knowsChunks_ = false;
     MessageBody body_;
     uint64_t answered_ = 0;
     std::optional<uint64_t> contentLength_;

@@ -15,11 +15,13 @@ struct Patience {
     // A whole request head, from the start of the connection's child or, on a kept-alive
     // connection, from the head's first byte, however the client spaces its bytes. As in the web
     // server: a browser sends a head at once, and a child must not be held by one that trickles.
-    // A connection held for a child has been waiting on the proxy, not the proxy on it.
+    // A connection held for a child has been waiting on the proxy, not the proxy on it; and while
+    // the server owes an answer, the proxy waits on the server, so a head begun meanwhile has its
+    // time from when the last answer owed is whole.
     Duration requestHead = peerPatience;
-    // The stalls of a request body, in all, while the proxy waits on the client and has nothing
-    // left for the server. No longer than a head may hold a child; a server or a WAN that reads
-    // slowly does not count.
+    // The stalls of a request body, in all, while the proxy waits on the client alone: the server
+    // owes nothing, and has every byte. No longer than a head may hold a child; a server or a WAN
+    // that answers or reads slowly does not count.
     Duration bodyStalls = peerPatience;
     // What a body earns back of its stalls: a second for each this many bytes, up to bodyStalls.
     // A body that keeps coming at 1 KB/s or more arrives whole however long it takes, a slow line's

@@ -78,16 +78,24 @@ http_message decide(LanClient& pc, std::string_view host, std::string_view url) 
     return state == MessageState::Relay ? http_message{state} : page(state, rating.category);
 }
 
-// Where a connection stands. With where the server's answers stand, it says which time limit holds,
-// whether a page may follow and how the connection ends; nothing else is asked.
-enum class Phase {
-    AwaitingHead,    // The client owes a request head: the first, or one that it has begun.
-    SendingBody,     // The client owes the rest of a request's body.
-    AwaitingAnswer,  // Every request is whole, and the server owes an answer.
-    Idle,            // Every request and every answer is whole: a kept-alive connection.
-    UpgradePending,  // A CONNECT has gone: what the client sends behind it waits for the answer.
-    Tunnel,          // Bytes both ways, unread.
-    Closing,         // No more requests: the answers owed, then the page if there is one.
+// Where a connection stands is a pair: what the client owes the proxy, and what the server owes.
+// The pair alone says which time limit holds, whether a page may follow and how the connection
+// ends. Each side moves in the handler that sees why.
+enum class ClientOwes {
+    Head,     // A request head: the first, or one that it has begun.
+    Body,     // The rest of a request's body.
+    Nothing,  // Every request that it has begun is whole.
+    // A CONNECT has gone: what the client sends behind it waits until the server has said whether
+    // it opens a tunnel.
+    HeldBehindConnect,
+    Tunnel,       // Bytes both ways, unread.
+    NothingMore,  // No more requests are read: the answers owed, then the page if there is one.
+};
+
+enum class ServerOwes {
+    Nothing,   // Every whole request has its whole answer.
+    Answers,   // Whole requests wait for answers that the server has not begun.
+    UnderWay,  // An answer has begun and is not whole, or runs until the close.
 };
 
 class http_session {
@@ -104,7 +112,10 @@ public:
         bvConnPoolInsertConn(pool_, client_);
         bvConnPoolInsertConn(pool_, server_);
         pool_.outputLimit = limits_.underWay;
-        pool_.beforeWait = [this] { return setPatience(); };
+        pool_.beforeWait = [this] {
+            noticeHeadBegun();
+            return setPatience();
+        };
         clientTime_.renew(firstHead.left());
     }
 
@@ -129,15 +140,16 @@ private:
         if (client_.broken || server_.broken || end == LoopEnd::ReadFailed) return false;
         // Bytes after the last whole answer that end no line are no status line: an answer without
         // a head, which runs until the close.
-        if (serverClosed_) return answers_.untilClose() || !answers_.midAnswer();
-        if (!answers_.owesAnswer()) return true;
-        return end == LoopEnd::TimedOut && clientTime_.isCharged() && !answers_.midAnswer();
+        if (serverClosed_) return answers_.untilClose() || serverOwes_ != ServerOwes::UnderWay;
+        return serverOwes_ == ServerOwes::Nothing;
     }
 
     // A page or a refusal has no length of its own and ends the connection. It may follow only
     // answers that ended by their length or their chunks: behind one that runs until the close,
     // or one cut short, a client would read it as part of that answer.
-    bool mayAnswerHere() const { return phase_ == Phase::Closing && !answers_.owesAnswer(); }
+    bool mayAnswerHere() const {
+        return clientOwes_ == ClientOwes::NothingMore && serverOwes_ == ServerOwes::Nothing;
+    }
 
     bool http_server_handler(std::string_view piece) {
         // The last bytes need not end a line. They last until the client has them.
@@ -146,6 +158,7 @@ private:
             bvConnPass(client_, server_.buffered);
             return false;
         }
+        const uint64_t answeredBefore = answers_.answered();
         answers_.take(piece);
         // Nothing of that answer goes on, nor a page for a later request: the connection ends.
         if (answers_.switchedUnasked()) {
@@ -153,10 +166,11 @@ private:
             return false;
         }
         server_.framing = answers_.framing();
-        followTheServer();
+        followTheServer(answers_.answered() - answeredBefore);
         bvConnPass(client_, piece);
         // Once the client is done, the connection lasts only as long as its answers.
-        return !client_.broken && (phase_ != Phase::Closing || answers_.owesAnswer());
+        return !client_.broken &&
+               (clientOwes_ != ClientOwes::NothingMore || serverOwes_ != ServerOwes::Nothing);
     }
 
     bool http_client_handler(std::string_view piece) {
@@ -164,10 +178,10 @@ private:
         const RequestPart part = request_.take(piece);
         client_.framing = request_.framing();
         switch (part) {
+            // An empty line between requests is a head's first byte too: a client that sends no
+            // more than those keeps a child no longer than one that begins a head.
             case RequestPart::Nothing:
-                if (phase_ == Phase::AwaitingAnswer || phase_ == Phase::Idle) {
-                    enter(Phase::AwaitingHead);
-                }
+                if (clientOwes_ == ClientOwes::Nothing) enterClient(ClientOwes::Head);
                 return true;
             case RequestPart::Invalid: return endRequests();
             case RequestPart::Bad: message_ = {MessageState::BadRequest}; return endRequests();
@@ -176,59 +190,95 @@ private:
                 clientTime_.earn(std::chrono::nanoseconds(std::nano::den * piece.size() /
                                                           limits_.bodyBytesPerSecond));
                 forward(piece);
-                if (request_.requestComplete()) enter(Phase::AwaitingAnswer);
+                if (request_.requestComplete()) requestIsWhole();
                 break;
             case RequestPart::Head: startRequest(); break;
         }
-        return request_.requestComplete() && message_.isAnsweredHere() ? endRequests() : true;
+        // The proxy decides from the head alone: a client that waits for "100 Continue" before
+        // its body gets the page at once, without it.
+        const bool waitsForNoBody = request_.requestComplete() || request_.expectsContinue();
+        return waitsForNoBody && message_.isAnsweredHere() ? endRequests() : true;
     }
 
-    // Each phase that the client owes something in starts the client's time afresh.
-    void enter(Phase next) {
-        if (next == phase_) return;
-        phase_ = next;
-        if (next == Phase::AwaitingHead) clientTime_.renew(limits_.requestHead);
-        if (next == Phase::SendingBody) clientTime_.renew(limits_.bodyStalls);
+    // A head or a body that the client owes has its time afresh, and it runs only while the server
+    // owes nothing.
+    void enterClient(ClientOwes next) {
+        clientOwes_ = next;
+        renewClientTime();
     }
 
-    // What the readers have seen since: the first bytes of the next head, and the end of the last
-    // answer owed.
-    void followTheClient() {
-        const bool betweenRequests = phase_ == Phase::AwaitingAnswer || phase_ == Phase::Idle;
-        if (betweenRequests && !client_.buffered.empty()) enter(Phase::AwaitingHead);
-        if (phase_ == Phase::AwaitingAnswer && !answers_.owesAnswer()) enter(Phase::Idle);
+    void renewClientTime() {
+        if (clientOwes_ == ClientOwes::Head) clientTime_.renew(limits_.requestHead);
+        if (clientOwes_ == ClientOwes::Body) clientTime_.renew(limits_.bodyStalls);
+    }
+
+    // The first bytes of a head that end no line yet.
+    void noticeHeadBegun() {
+        if (clientOwes_ == ClientOwes::Nothing && !client_.buffered.empty()) {
+            enterClient(ClientOwes::Head);
+        }
+    }
+
+    // Its last byte has gone: the server owes its answer, if it was asked.
+    void requestIsWhole() {
+        if (message_.state == MessageState::Relay) {
+            ++owedWhole_;
+            if (serverOwes_ == ServerOwes::Nothing) serverOwes_ = ServerOwes::Answers;
+        }
+        clientOwes_ = ClientOwes::Nothing;
     }
 
     // A client that owes a head must send it whole in time, however it spaces its bytes, and one
     // that sends a body may keep the proxy waiting only so long. Either is charged only while the
-    // proxy waits on it, with everything for the server sent: a server or a WAN that is slow to
-    // take the bytes does not count against the client. A request or an answer that is under way
-    // gets the longest wait, and a kept-alive connection between answers a shorter one. False
-    // once a client's time is up.
+    // proxy waits on it alone: with nothing owed by the server, and everything for the server
+    // sent, so that a server or a WAN that is slow to answer or to take the bytes does not count
+    // against the client. While a request or an answer is under way the proxy waits longest, and a
+    // kept-alive connection between answers a shorter time. False once a client's time is up.
     bool setPatience() {
-        followTheClient();
-        const bool owes = phase_ == Phase::AwaitingHead || phase_ == Phase::SendingBody;
-        clientTime_.charge(owes && bvConnWantsInput(client_));
+        const bool clientOwesBytes =
+            clientOwes_ == ClientOwes::Head || clientOwes_ == ClientOwes::Body;
+        clientTime_.charge(clientOwesBytes && serverOwes_ == ServerOwes::Nothing &&
+                           bvConnWantsInput(client_));
         pool_.deadline.reset();
         if (clientTime_.isCharged()) pool_.deadline = Deadline(clientTime_.left());
         if (pool_.deadline && pool_.deadline->left().count() == 0) return false;
-        pool_.idleLimit = phase_ == Phase::Idle ? limits_.nextRequest : limits_.underWay;
+        const bool idle = clientOwes_ == ClientOwes::Nothing && serverOwes_ == ServerOwes::Nothing;
+        pool_.idleLimit = idle ? limits_.nextRequest : limits_.underWay;
         return true;
     }
 
-    // The client's bytes after a CONNECT are a tunnel's only if the server agrees, and after an
-    // answer that switches protocols: a server that refuses the CONNECT reads them as the next
-    // request, and so must the proxy. Until the server has said, they wait.
-    void followTheServer() {
-        if (answers_.tunnelled() && phase_ != Phase::Tunnel && phase_ != Phase::Closing) {
+    // What the server's answers say: whether one is under way, and whether the last one owed is
+    // whole. A client's clock starts once every answer owed is whole; a head begun meanwhile gets
+    // its whole time from there.
+    void followTheServer(uint64_t answersEnded) {
+        owedWhole_ -= std::min<uint64_t>(owedWhole_, answersEnded);
+        const ServerOwes before = serverOwes_;
+        serverOwes_ = answers_.midAnswer() ? ServerOwes::UnderWay
+                      : owedWhole_ > 0     ? ServerOwes::Answers
+                                           : ServerOwes::Nothing;
+        if (before != ServerOwes::Nothing && serverOwes_ == ServerOwes::Nothing) renewClientTime();
+
+        // The client's bytes after a CONNECT are a tunnel's only if the server agrees, and after an
+        // answer that switches protocols: a server that refuses the CONNECT reads them as the next
+        // request, and so must the proxy. Until the server has said, they wait.
+        if (answers_.tunnelled() && clientOwes_ != ClientOwes::Tunnel &&
+            clientOwes_ != ClientOwes::NothingMore) {
             request_.tunnel();
-            enter(Phase::Tunnel);
+            clientOwes_ = ClientOwes::Tunnel;
             client_.reading = true;
-        } else if (phase_ == Phase::UpgradePending && !answers_.owesConnectAnswer()) {
-            enter(Phase::AwaitingAnswer);
+        } else if (clientOwes_ == ClientOwes::HeldBehindConnect && !answers_.owesConnectAnswer()) {
+            clientOwes_ = ClientOwes::Nothing;
             client_.reading = true;
         }
         client_.framing = request_.framing();
+
+        // A server may answer a request before its body has come, as it refuses an upload. Once
+        // that answer is whole, the rest of the body is for nobody: the connection ends, as after
+        // a page.
+        const bool answeredBeforeTheBody = clientOwes_ == ClientOwes::Body &&
+                                           message_.state == MessageState::Relay &&
+                                           !answers_.owesAnswer();
+        if (answeredBeforeTheBody) endRequests();
     }
 
     // Nothing is filtered in a tunnel, so the CONNECT itself is not rated either.
@@ -236,7 +286,8 @@ private:
         message_ = {MessageState::Relay};
         answers_.expect("CONNECT");
         forward(request_.head());
-        enter(Phase::UpgradePending);
+        requestIsWhole();
+        clientOwes_ = ClientOwes::HeldBehindConnect;
         client_.reading = false;
     }
 
@@ -255,7 +306,11 @@ private:
         }
         if (forDashboard) rewrittenHead_ = withBoxIdentity(head, request_.url());
         forward(forDashboard ? std::string_view(rewrittenHead_) : head);
-        enter(request_.requestComplete() ? Phase::AwaitingAnswer : Phase::SendingBody);
+        if (request_.requestComplete()) {
+            requestIsWhole();
+        } else {
+            enterClient(ClientOwes::Body);
+        }
     }
 
     void forward(std::string_view bytes) {
@@ -264,13 +319,18 @@ private:
     }
 
     // Answers to earlier requests may still be on their way, and a page must come behind them. The
-    // server is told that the requests are over; the connection lasts until it has answered them.
+    // server is told that the requests are over; the connection lasts until it has answered them,
+    // the one whose body it will see cut short among them.
     bool endRequests() {
+        if (clientOwes_ == ClientOwes::Body && message_.state == MessageState::Relay &&
+            answers_.owesAnswer()) {
+            requestIsWhole();
+        }
         client_.reading = false;
-        enter(Phase::Closing);
+        clientOwes_ = ClientOwes::NothingMore;
         if (!serverWasAsked_) return false;
         bvConnEndOutput(server_);
-        return answers_.owesAnswer();
+        return serverOwes_ != ServerOwes::Nothing;
     }
 
     const Patience& limits_;
@@ -280,7 +340,9 @@ private:
     ResponseReader answers_;
     std::string rewrittenHead_;
     http_message message_;
-    Phase phase_ = Phase::AwaitingHead;
+    ClientOwes clientOwes_ = ClientOwes::Head;
+    ServerOwes serverOwes_ = ServerOwes::Nothing;
+    uint64_t owedWhole_ = 0;  // Answers owed to whole requests, the one under way among them.
     ClientTime clientTime_;
     bool serverWasAsked_ = false;
     bool serverClosed_ = false;  // The end of its stream came.

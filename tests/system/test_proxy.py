@@ -627,6 +627,151 @@ def test_an_answer_that_pauses_a_minute_arrives_whole_and_only_then_may_idle(par
         assert closed < 1 if framing == "close" else 12 < closed < 25
 
 
+def answer_and_end(connection, request):
+    """The body of the answer to `request`, read whole as its length says, and how the connection
+    ended after it: "closed" in order or "reset", with the seconds that each took."""
+    connection.settimeout(60)
+    connection.sendall(request.encode())
+    asked = time.monotonic()
+    with contextlib.suppress(ConnectionResetError), http.client.HTTPResponse(connection) as answer:
+        answer.begin()
+        body = answer.read()
+        whole = time.monotonic()
+        _, end = read_to_end(connection)
+        return body, whole - asked, end, time.monotonic() - whole
+    return b"", time.monotonic() - asked, "reset", 0
+
+
+def test_what_a_client_sends_while_an_answer_is_owed_starts_no_clock_of_its_own(parental):
+    """An empty line after a request, or after its body, which servers ignore, and a head or a body
+    begun behind a request: the answer, with its pause of 15 s, arrives whole, and only then has
+    the client its 10 s for the head or the body."""
+    closing = f"Host: {SITE}\r\nConnection: close\r\n"
+    cases = {
+        "empty line": (f"GET /pause/15/length HTTP/1.1\r\n{closing}\r\n\r\n", 0),
+        "after a body": (
+            f"POST /pause/15/length HTTP/1.1\r\n{closing}Content-Length: 3\r\n\r\nabc\r\n", 0),
+        "head begun": (
+            f"GET /pause/15/length HTTP/1.1\r\nHost: {SITE}\r\n\r\nGET /next HTTP/1.1\r\n", 10),
+        "body begun": (
+            f"GET /pause/15/length HTTP/1.1\r\nHost: {SITE}\r\n\r\n"
+            f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nContent-Length: 9\r\n\r\nabc", 10),
+    }
+    with concurrent.futures.ThreadPoolExecutor() as threads, contextlib.ExitStack() as stack:
+        answers = {name: threads.submit(answer_and_end, stack.enter_context(parental.connect()),
+                                        request) for name, (request, _) in cases.items()}
+        outcomes = {}
+        for name, (_, client_time) in cases.items():
+            body, seconds, end, then = answers[name].result()
+            outcomes[name] = (len(body), end, seconds > 14, abs(then - client_time) < 2)
+        assert outcomes == {name: (1000, "closed", True, True) for name in cases}
+    assert "/next" not in parental.requests_to(SITE)
+
+
+SCRIPTED_ADDRESS, SCRIPTED_PORT = "198.51.100.82", 8082
+# Answers as no server in Debian does: the answer to an upload at once, without reading its body,
+# and with a pause of some seconds inside; and an HTTP/1.0 answer framed by chunks.
+SCRIPTED_ORIGIN = r"""
+import socket, sys, threading, time
+
+def serve(connection):
+    with connection:
+        head = b""
+        while b"\r\n\r\n" not in head:
+            head += connection.recv(65536) or b"\r\n\r\n"
+        path = head.split(b" ")[1]
+        if path.startswith(b"/early/"):
+            connection.sendall(b"HTTP/1.1 413 Payload Too Large\r\nContent-Length: 1000\r\n"
+                               b"Connection: close\r\n\r\n" + b"0123456789" * 50)
+            time.sleep(int(path.split(b"/")[2]))
+            connection.sendall(b"0123456789" * 50)
+        elif path == b"/old-chunked":
+            connection.sendall(b"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                               b"3\r\nabc\r\n0\r\n\r\n")
+            time.sleep(1)
+        # As servers close: the rest of what comes is read, so that no reset overtakes the answer.
+        connection.shutdown(socket.SHUT_WR)
+        connection.settimeout(30)
+        while connection.recv(65536):
+            pass
+
+listener = socket.create_server((sys.argv[1], int(sys.argv[2])))
+while True:
+    threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
+"""
+
+
+@pytest.fixture
+def scripted(parental, tmp_path):
+    """The address of the scripted origin above."""
+    internet, script = parental.board.internet, tmp_path / "origin.py"
+    script.write_text(SCRIPTED_ORIGIN)
+    serve_from(internet, SCRIPTED_ADDRESS, SCRIPTED_PORT)
+    internet.start(["/usr/bin/python3", script, SCRIPTED_ADDRESS, SCRIPTED_PORT])
+    listening = f"{SCRIPTED_ADDRESS}:{SCRIPTED_PORT} "
+    wait_for(lambda: listening in internet.run(["ss", "-ltn"]).text, "the scripted origin")
+    return SCRIPTED_ADDRESS
+
+
+def test_an_answer_that_comes_before_the_body_arrives_whole(parental, scripted, tmp_path):
+    """As curl sends a large upload: it waits for 100 Continue, and holds back its body once the
+    server has answered."""
+    upload, back = tmp_path / "upload", tmp_path / "back"
+    upload.write_bytes(random.Random(3).randbytes(3_000_000))
+    curl = ["curl", "-sS", "-H", "Expect: 100-continue", "--data-binary", f"@{upload}", "-o", back,
+            "-w", "%{http_code}", "-m", "40", f"http://{scripted}/early/15"]
+    held = (f"POST /early/15 HTTP/1.1\r\nHost: {scripted}\r\nExpect: 100-continue\r\n"
+            f"Content-Length: 3000000\r\n\r\n" + "b" * 1000)
+    with concurrent.futures.ThreadPoolExecutor() as threads:
+        asked = time.monotonic()
+        sent = threads.submit(parental.board.pc1.run, curl, check=False, timeout=60)
+        with parental.board.pc1.connect(scripted) as connection:
+            # The rest of the body is held back, and dropped once the answer is whole.
+            body, seconds, end, _ = answer_and_end(connection, held)
+        assert (len(body), end) == (1000, "closed") and seconds > 14
+        result = sent.result()
+        shown = (result.status, result.text, len(back.read_bytes()))
+        assert shown == (0, "413", 1000), result.stderr
+        assert time.monotonic() - asked > 14
+
+
+def test_a_blocked_upload_that_waits_for_continue_gets_its_page_at_once(parental):
+    curl = ["curl", "-sS", "--expect100-timeout", "20", "-H", "Expect: 100-continue", "-d",
+            "hello", "-w", "\n%{time_total}", f"http://{ADULT}/f1"]
+    result = parental.board.pc1.run(curl, check=False, timeout=40)
+    page, seconds = result.text.rsplit("\n", 1)
+    assert (result.status, verdict(page)) == (0, "blocked"), result.stderr
+    assert float(seconds) < 2
+    assert parental.requests_to(ADULT) == []
+
+
+def test_no_page_follows_an_old_answer_framed_by_chunks(parental, scripted):
+    """Chunks are HTTP/1.1's: an HTTP/1.0 answer framed by them runs until the server closes."""
+    requests = (f"GET /old-chunked HTTP/1.1\r\nHost: {scripted}\r\n\r\n"
+                f"GET / HTTP/1.1\r\nHost: {ADULT}\r\n\r\n")
+    with parental.board.pc1.connect(scripted) as connection:
+        connection.sendall(requests.encode())
+        received, end = read_to_end(connection)
+    assert received.endswith(b"\r\n\r\n3\r\nabc\r\n0\r\n\r\n") and end == "closed", received
+    assert parental.requests_to(ADULT) == []
+
+
+def test_requests_behind_empty_lines_are_answered_and_judged_by_every_server(parental, origin):
+    """An empty line between requests, which older clients send after a body, is skipped as servers
+    skip it, and a page follows as after any whole answer."""
+    address, log = origin
+    one, two, adult = (
+        f"GET {target} HTTP/1.1\r\nHost: {host}\r\n\r\n"
+        for target, host in [("/?one", SITE), ("/?two", SITE), ("/", ADULT)]
+    )
+    received = parental.board.pc1.exchange(f"{one}\r\n{two}\r\n\r\n{adult}".encode(), address)
+    answers = received.split(b"HTTP/1.1 ")[1:]
+    assert [verdict(answer.decode()) for answer in answers[:2]] == ["site", "site"], received[:300]
+    assert len(answers) == 3 and last_answer(received) == "blocked"
+    wait_for(lambda: [line for line in log() if "/?two" in line], "the server's log")
+    assert len([line for line in log() if "/?" in line]) == 2
+
+
 def test_a_pc_that_takes_more_addresses_gets_no_more_children(parental):
     board = parental.board
     board.pc2.lease()

@@ -271,6 +271,62 @@ TEST_F(Relay, WaitsOutPausesInAnAnswerAndThenOnlyTheShortLimit) {
     }
 }
 
+// While the server owes an answer, the proxy waits on the server: what the client sends meanwhile,
+// an empty line or the start of the next head or body, starts no clock of the client's. Its time
+// starts once the answer is whole.
+TEST_F(Relay, ChargesTheClientNothingWhileTheServerOwesAnAnswer) {
+    const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhello";
+    const std::string behind[] = {"\r\n", "\n", "GET / HTTP/1.1\r\n", "GET / HT",
+                                  postHead("ok.test", 5) + "ab"};
+    for (const std::string& request : {get("ok.test"), postHead("ok.test", 3) + "abc"}) {
+        for (const std::string& after : behind) {
+            reconnect(peerPatience, shortPatience);
+            send(browser, request);
+            EXPECT_EQ(receive(server, request.size()), request);
+            send(browser, after);
+            send(server, answer);
+            EXPECT_EQ(receive(browser, answer.size()), answer);
+            std::this_thread::sleep_for(3 * shortPatience.requestHead);
+            send(server, "world");
+
+            const auto answered = Clock::now();
+            EXPECT_EQ(receive(browser), "world") << request << " then " << after;
+            const auto closed = Clock::now() - answered;
+            EXPECT_GE(closed, shortPatience.requestHead) << after;
+            EXPECT_LT(closed, shortPatience.underWay / 2) << after;
+        }
+    }
+}
+
+// A server may refuse an upload before it has read the body, and pause in its answer: the client
+// holds back the rest, and the answer arrives whole. The rest of the body is then for nobody.
+TEST_F(Relay, WaitsForAnAnswerThatComesBeforeTheBody) {
+    reconnect(peerPatience, shortPatience);
+    send(browser, postHead("ok.test", 4 << 20) + noise(1000));
+    receive(server, 1000);
+    const std::string refusal = "HTTP/1.1 413 Too Large\r\nContent-Length: 10\r\n\r\nhalf";
+    send(server, refusal);
+    EXPECT_EQ(receive(browser, refusal.size()), refusal);
+    std::this_thread::sleep_for(3 * shortPatience.bodyStalls);
+    send(server, "-whole");
+    EXPECT_EQ(receive(browser), "-whole");
+}
+
+// The proxy decides from the head alone, so a client that waits for "100 Continue" gets the page
+// at once, without sending its body.
+TEST_F(Relay, AnswersABlockedUploadThatAwaitsContinueAtOnce) {
+    for (const std::string_view expect : {"100-continue", "100-Continue "}) {
+        reconnect();
+        const auto asked = Clock::now();
+        send(browser, concat("POST / HTTP/1.1\r\nHost: bad.test\r\nExpect: ", expect,
+                             "\r\nContent-Length: 5\r\n\r\n"));
+        EXPECT_THAT(receive(browser), AllOf(StartsWith(answerHead), HasSubstr("Pornography")));
+        EXPECT_LT(Clock::now() - asked, peerPatience / 4) << expect;
+        browser.reset();
+        EXPECT_EQ(receive(server), "");
+    }
+}
+
 // A client that has finished sending gets its answers, and the end once they are whole.
 TEST_F(Relay, EndsWithTheLastAnswerOnceTheClientIsDone) {
     reconnect(peerPatience, shortPatience);
