@@ -178,6 +178,11 @@ enum class Msg : uint8_t {
     InvalidPassphrase,
     InvalidDialAccount,
     DialerNotUpdated,
+    PoolOutsideLan,
+    ReservationOutsideLan,
+    MoveDhcpFirst = 170,
+    InvalidAccountName,
+    ValueTooLong,
 
     Count
 };

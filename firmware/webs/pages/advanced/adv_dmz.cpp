@@ -23,7 +23,7 @@ std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
     const int octet = request.postedNumber("dmzIP4");
     if (octet < 1 || octet > lastHostOctet) return std::nullopt;
     const Ipv4 host = cfg.lan_ip.withLastOctet(octet);
-    if (isRouterItself(host)) return std::nullopt;
+    if (!isForwardTarget(host)) return std::nullopt;
     return DmzCfgParam{.enable = 1, .dmzIp = host};
 }
 

@@ -74,7 +74,7 @@ bool IsVSPortRangeConflict(const Server& server, const Server* replaced) {
 std::optional<Server> readServer(const WebVar& request, const Server* replaced) {
     auto server = withPostedWindow(request, takePosted(request, vsTmp));
     if (!server) return std::nullopt;
-    if (server->ip.isZero() || isRouterItself(server->ip)) {
+    if (!isForwardTarget(server->ip)) {
         return refuseRule(Msg::InvalidServerPrivateAddress);
     }
     server->wanPortFinish = server->wanPortStart;

@@ -22,15 +22,32 @@ bool isUnicast(Ipv4 address) {
     return network != 0 && network != loopback && network < firstMulticast;
 }
 
+bool subnetChanged(Ipv4 oldAddress) {
+    return oldAddress.withLastOctet(0) != cfg.lan_ip.withLastOctet(0);
+}
+
 // The page that makes reservations fills in only their last octet.
-void dropReservationsOutside(Ipv4 oldAddress) {
-    if (oldAddress.withLastOctet(0) == cfg.lan_ip.withLastOctet(0)) return;
+DhcpsCfgParam withoutReservations(DhcpsCfgParam server) {
     for (size_t slot = 0; slot < cfg.static_ip.size(); ++slot) {
-        ramDhcpsCfgParam.manualIp[slot] = {};
-        ramDhcpsCfgParam.hardwareAddr[slot] = {};
+        server.manualIp[slot] = {};
+        server.hardwareAddr[slot] = {};
     }
-    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
+    return server;
+}
+
+void dropReservationsOutside(Ipv4 oldAddress) {
+    if (!subnetChanged(oldAddress)) return;
+    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam = withoutReservations(ramDhcpsCfgParam);
     std::puts("[WQN]: the LAN subnet has changed, its DHCP reservations are cleared");
+}
+
+// The DHCP server as the new LAN would start it.
+Refusal checkDhcpServerAt(const IfCfgParam& lan, Ipv4 oldAddress) {
+    const DhcpsCfgParam& server = pRomeCfgParam->dhcpsCfgParam;
+    if (!checkDhcpServer(lan, subnetChanged(oldAddress) ? withoutReservations(server) : server)) {
+        return std::nullopt;
+    }
+    return Msg::MoveDhcpFirst;
 }
 
 void store() {
@@ -66,7 +83,9 @@ void h_lan_post(WebVar& request) {
     AutoSave(request);
     // What AutoSave could not read is 0.0.0.0 by now.
     const IfCfgParam posted{.ipAddr = cfg.lan_ip, .ipMask = cfg.lan_mask};
-    if (const Refusal refusal = checkLanAddress(posted)) return sendMessage(request, *refusal);
+    Refusal refusal = checkLanAddress(posted);
+    if (!refusal) refusal = checkDhcpServerAt(posted, oldAddress);
+    if (refusal) return sendMessage(request, *refusal);
     undo.keep();
     store();
     dropReservationsOutside(oldAddress);
