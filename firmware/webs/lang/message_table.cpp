@@ -560,19 +560,20 @@ constexpr Translations table[] = {
       "As configurações foram salvas, mas o modem só as usará após uma reinicialização.",
       "La configuración se ha guardado, pero el módem solo la usará tras un reinicio."}},
     {Msg::PoolOutsideLan,
-     {"The address pool must lie inside the LAN and hold an address besides the router's.",
+     {"The address pool must lie inside the LAN and hold an address other than the router "
+      "address.",
       "La plage d'adresses doit se trouver dans le LAN et contenir une adresse autre que celle du "
       "routeur.",
       "O intervalo de endereços deve estar dentro da LAN e conter um endereço além do roteador.",
       "El rango de direcciones debe estar dentro de la LAN y contener una dirección aparte de la "
       "del router."}},
     {Msg::ReservationOutsideLan,
-     {"A reserved address must be an address of the LAN other than the router's.",
+     {"A reserved address must be an address of the LAN other than the router address.",
       "Une adresse réservée doit être une adresse du LAN autre que celle du routeur.",
       "Um endereço reservado deve ser um endereço da LAN diferente do roteador.",
       "Una dirección reservada debe ser una dirección de la LAN distinta de la del router."}},
     {Msg::MoveDhcpFirst,
-     {"The DHCP address pool or a reservation would lie outside this LAN or on the router's "
+     {"The DHCP address pool or a reservation would lie outside this LAN or on the router "
       "address. Move it on the DHCP page first.",
       "La plage DHCP ou une réservation se trouverait hors de ce LAN ou sur l'adresse du routeur. "
       "Déplacez-la d'abord sur la page DHCP.",
