@@ -19,7 +19,7 @@ POOL = "The address pool must lie inside the LAN and hold an address other than 
 RESERVATION = "A reserved address must be an address of the LAN other than the router address."
 MOVE_FIRST = "Move it on the DHCP page first."
 ACCOUNT_NAME = "An account name must not be empty, nor contain a colon or control characters."
-TOO_LONG = "A value is too long for its field. Accented letters count twice. Nothing was changed."
+TOO_LONG = "A value is too long. Accented letters count twice. Nothing was changed."
 SAVED = "Settings Saved"
 
 

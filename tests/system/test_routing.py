@@ -381,7 +381,8 @@ def test_a_link_with_a_new_address_takes_out_what_the_last_link_installed(board,
     # Whole GRE to pc2, which only a link-up puts in the switch.
     board.router.patch_record(PROTOCOL_NAT, struct.pack(">BB2x4s", 47, 1, inet_aton(PC2)))
     redial(board)
-    # The server is a host on the internet for now, and will be the router's own address.
+    # The server is a host behind a gateway on the LAN for now, and will be the router's own address.
+    static_route(board, PPP_ADDRESS, "255.255.255.255", "192.168.0.9")
     assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PPP_ADDRESS, 7001)).text
     assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PC1, 7002)).text
     assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text

@@ -588,13 +588,10 @@ constexpr Translations table[] = {
       "Um nome de conta não pode estar vazio, nem conter dois-pontos ou caracteres de controle.",
       "Un nombre de cuenta no debe estar vacío, ni contener dos puntos o caracteres de control."}},
     {Msg::ValueTooLong,
-     {"A value is too long for its field. Accented letters count twice. Nothing was changed.",
-      "Une valeur est trop longue pour son champ. Les lettres accentuées comptent double. Rien "
-      "n'a été modifié.",
-      "Um valor é longo demais para o seu campo. Letras acentuadas contam em dobro. Nada foi "
-      "alterado.",
-      "Un valor es demasiado largo para su campo. Las letras acentuadas cuentan doble. No se ha "
-      "cambiado nada."}},
+     {"A value is too long. Accented letters count twice. Nothing was changed.",
+      "Une valeur est trop longue. Les lettres accentuées comptent double. Rien n'a été modifié.",
+      "Um valor está longo demais. Letras acentuadas contam em dobro. Nada foi alterado.",
+      "Un valor es demasiado largo. Las letras con tilde cuentan doble. No se ha cambiado nada."}},
 };
 
 constexpr bool samePlaceholders(std::string_view a, std::string_view b) {
