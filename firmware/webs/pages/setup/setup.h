@@ -30,6 +30,9 @@ void h_dhcp_post(WebVar& request);
 // Makes the wireless page show the web model's settings.
 void resetWirelessForm();
 
+// The reservations, for a page's script.
+std::optional<std::string> static_dhcp_data(const VarEntry& row, int index);
+
 // The DHCP clients, for a page's script and for a select. The first reads the leases, which takes
 // five seconds, and so must come first in the page.
 std::optional<std::string> dynamic_dhcp_data(const VarEntry& row, int index);

@@ -14,6 +14,21 @@ function parseAddress(value) {
 }
 
 const addressesUnder = mask => 2 ** 32 - parseAddress(mask);
+
+// The LAN as the router checks it, with addresses as numbers: a PC may have any address of the
+// subnet but its network, its broadcast and the router's own.
+function isLanHost(address, router, mask) {
+    const size = addressesUnder(mask), network = router - router % size;
+    return address !== router && address > network && address < network + size - 1;
+}
+
+// A pool is given by the last octets of its ends, on the router's own /24.
+function poolHoldsAPc(router, mask, start, end) {
+    const [first, last] = [start, end].map(octet => router - router % 256 + +octet);
+    const inside = address => address === router || isLanHost(address, router, mask);
+    const routerInPool = first <= router && router <= last ? 1 : 0;
+    return +start <= +end && inside(first) && inside(last) && end - start + 1 > routerInPool;
+}
 const macBoxes = () => all(".octet");
 
 function isPortOrRange(item, low, high) {
