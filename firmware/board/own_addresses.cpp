@@ -31,8 +31,6 @@ bool isWanAddress(Ipv4 host) {
     return false;
 }
 
-constexpr uint8_t lanInterface = 1;  // Of a static route.
-
 bool isInSubnet(const IfCfgParam& lan, Ipv4 host) {
     return (host & lan.ipMask) == (lan.ipAddr & lan.ipMask);
 }
@@ -50,7 +48,7 @@ bool isReachedThroughLan(Ipv4 host) {
     const IfCfgParam& lan = lanSide();
     if (isHostOf(lan, host)) return true;
     for (const RoutingCfgParam& route : pRomeCfgParam->routingCfgParam) {
-        if (route.interface != lanInterface || !isHostOf(lan, route.gateway)) continue;
+        if (route.interface != lanRouteInterface || !isHostOf(lan, route.gateway)) continue;
         if ((host & route.mask) == (route.route & route.mask)) return true;
     }
     return false;

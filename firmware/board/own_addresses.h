@@ -22,6 +22,9 @@ bool isRouterItself(Ipv4 host);
 // network nor its broadcast address, and not the router's own address.
 bool isHostOf(const IfCfgParam& lan, Ipv4 host);
 
+// RoutingCfgParam::interface of a static route on the LAN.
+inline constexpr uint8_t lanRouteInterface = 1;
+
 // Whether traffic for `host` leaves the router on the LAN: the host is one of the LAN's, or a
 // static route on the LAN leads to it through a gateway that is. Anything else would go back out to
 // the WAN, into the carrier's network.

@@ -16,7 +16,8 @@ constexpr int lastHostOctet = 254;
 constexpr auto rows = withCommonRows(
     row::s32("dmzEnable", cfg.dmzEnable), row::byte("dmzIP1", cfg.lan_ip.octets[0]),
     row::byte("dmzIP2", cfg.lan_ip.octets[1]), row::byte("dmzIP3", cfg.lan_ip.octets[2]),
-    row::byte("dmzIP4", cfg.dmz_ip.octets[3]));
+    row::byte("dmzIP4", cfg.dmz_ip.octets[3]), row::ipv4("lan_ip", cfg.lan_ip),
+    row::ipv4("lan_mask", cfg.lan_mask));
 
 std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
     if (request.postedNumber("dmzEnable") == 0) return DmzCfgParam{};

@@ -15,10 +15,6 @@ manageList({
 });
 offerClients(client => setValues({static_ip4: lastOctet(client.ip)}));
 
-// The LAN that the pool and the reservations must lie in.
-const lanRouter = () => parseAddress(fieldValue("lan_ip"));
-const lanMask = () => fieldValue("lan_mask");
 CHECKS.pool = (end, _, start) =>
     !poolHoldsAPc(lanRouter(), lanMask(), fieldValue(start), end) && text("error.pool");
-CHECKS.reservable = octet =>
-    !isLanHost(lanRouter() - lanRouter() % 256 + +octet, lanRouter(), lanMask()) && text("error.reservation");
+CHECKS.reservable = octet => !isLanHost(withLastOctet(octet), lanRouter(), lanMask()) && text("error.reservation");

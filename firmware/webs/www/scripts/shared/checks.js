@@ -22,6 +22,12 @@ function isLanHost(address, router, mask) {
     return address !== router && address > network && address < network + size - 1;
 }
 
+// The router's LAN, from the hidden fields of a page that checks addresses against it.
+const lanRouter = () => parseAddress(fieldValue("lan_ip"));
+const lanMask = () => fieldValue("lan_mask");
+// The address that a last octet gives on the router's own /24.
+const withLastOctet = octet => lanRouter() - lanRouter() % 256 + +octet;
+
 // A pool is given by the last octets of its ends, on the router's own /24.
 function poolHoldsAPc(router, mask, start, end) {
     const [first, last] = [start, end].map(octet => router - router % 256 + +octet);
