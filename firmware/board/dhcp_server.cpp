@@ -5,6 +5,7 @@
 #include "base/file.h"
 #include "base/pid_file.h"
 #include "board/daemons.h"
+#include "board/own_addresses.h"
 #include "board/record_check.h"
 #include "board/staged.h"
 #include "board/template_file.h"
@@ -52,10 +53,21 @@ std::string fillLine(const std::string& line) {
     return line;
 }
 
+// Flash written before the pages checked reservations may hold one that would hand a PC the
+// router's address, or one outside the LAN: the server leaves it out.
+bool isUsableReservation(Ipv4 address) {
+    if (address.isZero()) return false;
+    if (isHostOf(lanSide(), address)) return true;
+    std::printf(
+        "[Kestrin: board] DHCP reservation of %s: no address of the LAN for a PC, left out\n",
+        address.str().c_str());
+    return false;
+}
+
 std::string fixedLeaseLines(const DhcpsCfgParam& server) {
     std::string lines;
     for (size_t row = 0; row < std::size(server.manualIp); ++row) {
-        if (server.manualIp[row].isZero()) continue;
+        if (!isUsableReservation(server.manualIp[row])) continue;
         lines += concat("\nmanual ", server.hardwareAddr[row].upperStr(':'), "  ",
                         server.manualIp[row].str(), "\n");
     }
@@ -90,7 +102,7 @@ int dhcps_init() {
     if (checkReadable(__func__, TabId::Dhcps, &server) != 0) return 1;
     ramDhcpsCfgParam = server;
     for (size_t row = 0; row < staticClientRows; ++row) {
-        if (server.manualIp[row].isZero()) continue;
+        if (!isUsableReservation(server.manualIp[row])) continue;
         appendStaticClient(server.manualIp[row], server.hardwareAddr[row]);
     }
     return 0;

@@ -31,7 +31,32 @@ bool isWanAddress(Ipv4 host) {
     return false;
 }
 
+bool isInSubnet(const IfCfgParam& lan, Ipv4 host) {
+    return (host & lan.ipMask) == (lan.ipAddr & lan.ipMask);
+}
+
 }  // namespace
+
+bool isHostOf(const IfCfgParam& lan, Ipv4 host) {
+    const Ipv4 hostBits = ~lan.ipMask;
+    const Ipv4 hostPart = host & hostBits;
+    return !lan.ipMask.isZero() && isInSubnet(lan, host) && !hostPart.isZero() &&
+           hostPart != hostBits && host != lan.ipAddr;
+}
+
+bool isReachedThroughLan(Ipv4 host) {
+    const IfCfgParam& lan = lanSide();
+    if (isHostOf(lan, host)) return true;
+    for (const RoutingCfgParam& route : pRomeCfgParam->routingCfgParam) {
+        if (route.interface != lanRouteInterface || !isHostOf(lan, route.gateway)) continue;
+        if ((host & route.mask) == (route.route & route.mask)) return true;
+    }
+    return false;
+}
+
+bool isForwardTarget(Ipv4 host) {
+    return !isRouterItself(host) && isReachedThroughLan(host);
+}
 
 bool isRouterItself(Ipv4 host) {
     return isNoSingleHost(host) || host == lanSide().ipAddr || isLanBroadcast(host) ||
@@ -39,9 +64,11 @@ bool isRouterItself(Ipv4 host) {
 }
 
 bool mayForwardTo(std::string_view rule, Ipv4 host) {
-    if (!isRouterItself(host)) return true;
-    std::printf("[Kestrin: board] %.*s: %s is the router itself, not forwarded\n",
-                static_cast<int>(rule.size()), rule.data(), host.str().c_str());
+    if (isForwardTarget(host)) return true;
+    const char* why =
+        isRouterItself(host) ? "is the router itself" : "is not reached through the LAN";
+    std::printf("[Kestrin: board] %.*s: %s %s, not forwarded\n", static_cast<int>(rule.size()),
+                rule.data(), host.str().c_str(), why);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/address.h"
+#include "config/record.h"
 
 namespace qm7 {
 
@@ -17,8 +18,24 @@ namespace qm7 {
 // broadcast. A host beyond the LAN, reached by a static route, is not among them.
 bool isRouterItself(Ipv4 host);
 
+// Whether `host` is an address that a PC of this LAN may have: inside its subnet, neither its
+// network nor its broadcast address, and not the router's own address.
+bool isHostOf(const IfCfgParam& lan, Ipv4 host);
+
+// RoutingCfgParam::interface of a static route on the LAN.
+inline constexpr uint8_t lanRouteInterface = 1;
+
+// Whether traffic for `host` leaves the router on the LAN: the host is one of the LAN's, or a
+// static route on the LAN leads to it through a gateway that is. Anything else would go back out to
+// the WAN, into the carrier's network.
+bool isReachedThroughLan(Ipv4 host);
+
+// Whether a rule may send WAN traffic on to `host`: a host reached through the LAN that is not the
+// router itself. The pages refuse the rest and rules are programmed without it.
+bool isForwardTarget(Ipv4 host);
+
 // For a rule that sends WAN traffic on to `host`: false, after a console line that names the rule,
-// when the host is the router itself.
+// when the host is no forwarding target.
 bool mayForwardTo(std::string_view rule, Ipv4 host);
 
 }  // namespace qm7

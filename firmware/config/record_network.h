@@ -6,6 +6,7 @@
 
 #include "base/address.h"
 #include "base/endian.h"
+#include "base/strings.h"
 #include "base/text.h"
 
 namespace qm7 {
@@ -153,6 +154,12 @@ struct MgmtCfgParam {
     uint8_t remoteIcmpEnable, multicastEnable;
     Be32 field_end;
 };
+
+// What MgmtCfgParam::name may hold for its owner to log in: Basic authentication ends the name at
+// the first colon, and a browser sends no control character.
+inline bool isLoginName(std::string_view name) {
+    return !name.empty() && !contains(name, ":") && !hasControlCharacter(name);
+}
 
 struct LogCfgParam {
     Be32 module;  // Bit mask of the log types switched on.

@@ -1,5 +1,8 @@
 """Rules that are added, edited and deleted in Chromium, and what they do to real traffic."""
 
+import struct
+from socket import inet_aton
+
 import pytest
 
 from virtual_router import INTERNET_ADDRESS, wait_for
@@ -7,6 +10,7 @@ from virtual_router import INTERNET_ADDRESS, wait_for
 pytestmark = pytest.mark.board(speed=50)
 
 SAVED = "Settings Saved"
+STATIC_ROUTE_1 = 15264 + 20  # In the configuration record; route 0 is a free row.
 WAN_ADDRESS = "203.0.113.10"
 AWKWARD = 'a, "b" \\ <i>&amp;'
 WINDOW = {
@@ -126,6 +130,13 @@ def reaches(machine, address, port):
     except OSError:
         return False
     return True
+
+
+def test_a_server_behind_a_static_route_on_the_lan_is_taken_by_the_page(board, owner):
+    route = struct.pack(">4s4s4sB", *map(inet_aton, ("10.8.0.0", "255.255.0.0", "192.168.0.9")), 1)
+    board.router.patch_record(STATIC_ROUTE_1, route)
+    server = {"name": "far", "ip": "10.8.0.5", "pubPort1": "8100", "priPort1": "80"}
+    assert owner.open("adv_virtual.html").apply(**server) == SAVED
 
 
 def test_a_virtual_server_carries_traffic_and_a_firewall_rule_stops_it(board, owner):

@@ -93,6 +93,15 @@ MISTAKES = [
     ("h_lan.html", {"mask": "255.0.255.0"}, "mask", "subnet mask"),
     ("h_dhcp.html", {"start_ip4": "200"}, "end_ip4", "below its start"),
     ("h_dhcp.html", {"static_ip4": "9"}, "mac1", "six pairs"),
+    # As the router words its refusals: no pool or reservation that hands a PC no address of the LAN.
+    ("h_lan.html", {"mask": "255.255.255.252"}, "ip", "Move it on the DHCP page first."),
+    ("h_lan.html", {"ip": "192.168.0.150", "mask": "255.255.255.128"}, "ip", "Move it on the DHCP"),
+    ("h_dhcp.html", {"start_ip4": "1", "end_ip4": "1"}, "end_ip4", "other than the router address."),
+    ("h_dhcp.html", {"static_ip4": "1", **MAC}, "static_ip4", "A reserved address must be"),
+    ("adv_dmz.html", {"dmzEnable": ON, "dmzIP4": "1"}, "dmzIP4", "Invalid IP address"),
+    # No static route leads to it: its traffic would go back out to the carrier.
+    ("adv_virtual.html", {"name": "x", "ip": "10.1.2.3"}, "ip", "Invalid Private IP of LAN Server."),
+    ("adv_virtual.html", {"name": "x", "ip": "192.168.0.255"}, "ip", "Invalid Private IP of LAN"),
     ("h_wireless.html", {"ssid": "é" * 17}, "ssid", "too long"),
     ("h_wireless.html", {"sec_type": "WPA-PSK"}, "wpapsk1", "8 to 63"),
     ("h_wireless.html", {"sec_type": "WEP", "key1": "12345678zz"}, "key1", "exactly 10"),

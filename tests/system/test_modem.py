@@ -1,7 +1,6 @@
 """The 3G uplink, from plugging in a modem to browsing, under priority's supervision."""
 
 import pytest
-from test_web_tools import upload
 from virtual_router import wait_for
 
 pytestmark = pytest.mark.board(speed=200)
@@ -94,11 +93,11 @@ def test_the_owner_disconnects_and_connects(board):
 
 def test_a_setting_that_cannot_be_written_leaves_the_rest_of_the_account(board):
     wait_until_online(board, 1)
-    settings = bytearray(board.get("/CONFIG.BIN").body)
     fields = zip([b"me\x01", b"secret", b"apn", b"*99#"], [32, 32, 16, 16])
-    settings[ACCOUNT_3G : ACCOUNT_3G + 96] = b"".join(value.ljust(n, b"\0") for value, n in fields)
-    upload(board, "/load.cgi", bytes(settings))
-    board.wait_for_boot(2)
+    board.router.patch_record(ACCOUNT_3G, b"".join(value.ljust(n, b"\0") for value, n in fields))
+    # A settings file with it is refused; flash that older firmware wrote may hold it.
+    assert "Settings Saved" in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+    board.restart()
 
     wait_for(lambda: board.router.exists("/var/ppp/pap-secrets"), "the secrets file")
     secrets = board.router.read("/var/ppp/pap-secrets").splitlines()

@@ -75,12 +75,17 @@ def test_documents_come_only_from_the_web_root(web):
         assert web.board.get(path).status == status, path
 
 
-def test_requests_that_name_no_session_log_or_zone_change_nothing(web):
+def test_requests_that_name_no_session_log_zone_or_usable_account_change_nothing(web):
     before, saves = web.router.record(), web.saves()
     for form, fields in [("setDmz", {"ms": 2, "ip1": 1}), ("setAcl", {"ms": -1, "policy": 2}),
                          ("setEventLog", {"moduleId": 3, "smt": "Apply", "enable": 1}),
                          ("setTZ", {"submit": "Save / Time Sync", "timeZone": "01", "ntpServer1": "x"}),
-                         ("setTZ", {"submit": "Save / Time Sync", "timeZone": "012+8"})]:
+                         ("setTZ", {"submit": "Save / Time Sync", "timeZone": "012+8"}),
+                         # Names that Basic authentication cannot carry whole, or at all.
+                         ("setUser", {"account": "ad:min", "password": "p"}),
+                         ("setUser", {"account": "", "password": "p"}),
+                         ("setUser", {"account": "a\tb", "password": "p"}),
+                         ("setUser", {"account": "a" * 16, "password": "p"})]:
         assert web.post(form, fields).status == 400, form
     web.page("dmz(MS)")
     assert web.board.get("/page.asp?ms=1000").status == 400

@@ -19,7 +19,7 @@ PROXY_PORT = 10080
 
 # Places in the configuration record.
 MAC_FILTER_ON, REMOTE_MANAGEMENT, FIREWALL, SERVERS = 1117, 2224, 2308, 3524
-DMZ, MAC_FILTER, SSID, PROTOCOL_NAT = 7780, 8752, 13728, 16712
+DMZ, MAC_FILTER, SSID, ROUTES, PROTOCOL_NAT = 7780, 8752, 13728, 15264, 16712
 
 PC1, PC2 = "192.168.0.100", "192.168.0.101"
 # Addresses that are no one host. The router's own sockets take in what is sent to them.
@@ -43,6 +43,12 @@ def list_mac(board, pc, allow):
 def add_virtual_server(board, row, address, first, last, server_port):
     fields = struct.pack(">33x4sxHHHBB", inet_aton(address), first, last, server_port, 0, 1)
     board.router.patch_record(SERVERS + 60 * row, fields)
+
+
+def static_route(board, network, mask, gateway):
+    """Row 1 of the routes (row 0 is a free row), on the LAN."""
+    row = struct.pack(">4s4s4sB", inet_aton(network), inet_aton(mask), inet_aton(gateway), 1)
+    board.router.patch_record(ROUTES + 20, row)
 
 
 def set_dmz(board, address):
@@ -167,7 +173,14 @@ def test_neither_the_dmz_nor_a_virtual_server_leads_the_internet_to_the_router(p
     assert "Settings Saved" in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text
     for port in (80, PROXY_PORT):
         assert_forwarded(board, port, board.pc1, port)
-    # A host that a static route reaches beyond the LAN is a host like any other.
+    # A host beyond the LAN is one only where a static route leads to it through a gateway on the
+    # LAN: else its traffic would go back out, into the carrier's network.
+    for address, gateway in [("10.1.2.3", None), (BEYOND_THE_LAN, "10.9.9.9")]:
+        if gateway:
+            static_route(board, "10.8.0.0", "255.255.0.0", gateway)
+        reply = board.post("/adv_virtual.cgi", server(80, 8100) | {"ip": address}).text
+        assert "Invalid Private IP of LAN Server." in reply and SAVED not in reply, address
+    static_route(board, "10.8.0.0", "255.255.0.0", "192.168.0.9")
     fields = server(80, 8100) | {"ip": BEYOND_THE_LAN}
     assert "Settings Saved" in board.post("/adv_virtual.cgi", fields).text
     assert f"server-port: 0, 1, {PPP_ADDRESS}, 8100, {BEYOND_THE_LAN}, 80" in forwarded_tables(board)
@@ -222,6 +235,20 @@ def assert_nothing_answers_udp(board, port):
             pytest.fail(f"a socket on 0.0.0.0 in the router got {data!r} from {sender}")
         with pytest.raises(socket.timeout):
             outside.recv(100)
+
+
+def test_loaded_settings_forward_nothing_to_a_host_that_the_lan_does_not_reach(board):
+    wait_for_call(board)
+    settings = bytearray(board.get("/CONFIG.BIN").body)
+    server = struct.pack(">4sxHHHBB", inet_aton("10.1.2.3"), 8000, 8000, 80, 0, 1)
+    settings[SERVERS + 33 : SERVERS + 33 + len(server)] = server
+    upload(board, "/load.cgi", bytes(settings))
+    board.wait_for_boot(2)
+    wait_for_call(board)
+
+    assert forwarded_tables(board) == []
+    line = "[Kestrin: board] virtual server of WAN port 8000: 10.1.2.3 is not reached through the LAN"
+    assert line in board.console().partition("board: restarting")[2]
 
 
 @pytest.mark.parametrize("router", [LAN_ADDRESS, PPP_ADDRESS, "255.255.255.255"])
@@ -355,7 +382,8 @@ def test_a_link_with_a_new_address_takes_out_what_the_last_link_installed(board,
     # Whole GRE to pc2, which only a link-up puts in the switch.
     board.router.patch_record(PROTOCOL_NAT, struct.pack(">BB2x4s", 47, 1, inet_aton(PC2)))
     redial(board)
-    # The server is a host on the internet for now, and will be the router's own address.
+    # The server is a host behind a gateway on the LAN for now, and will be the router's own address.
+    static_route(board, PPP_ADDRESS, "255.255.255.255", "192.168.0.9")
     assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PPP_ADDRESS, 7001)).text
     assert SAVED in board.post("/adv_virtual.cgi", web_server_on(PC1, 7002)).text
     assert SAVED in board.post("/adv_dmz.cgi", {"dmzEnable": 1, "dmzIP4": 100}).text

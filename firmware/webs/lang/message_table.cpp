@@ -567,6 +567,39 @@ constexpr Translations table[] = {
     {Msg::EntryExists,
      {"This entry is already in the list.", "Cette entrée figure déjà dans la liste.",
       "Esta entrada já está na lista.", "Esta entrada ya está en la lista."}},
+    {Msg::PoolOutsideLan,
+     {"The address pool must lie inside the LAN and hold an address other than the router "
+      "address.",
+      "La plage d'adresses doit se trouver dans le LAN et contenir une adresse autre que celle du "
+      "routeur.",
+      "O intervalo de endereços deve estar dentro da LAN e conter um endereço além do roteador.",
+      "El rango de direcciones debe estar dentro de la LAN y contener una dirección aparte de la "
+      "del router."}},
+    {Msg::ReservationOutsideLan,
+     {"A reserved address must be an address of the LAN other than the router address.",
+      "Une adresse réservée doit être une adresse du LAN autre que celle du routeur.",
+      "Um endereço reservado deve ser um endereço da LAN diferente do roteador.",
+      "Una dirección reservada debe ser una dirección de la LAN distinta de la del router."}},
+    {Msg::MoveDhcpFirst,
+     {"The DHCP address pool or a reservation would lie outside this LAN or on the router "
+      "address. Move it on the DHCP page first.",
+      "La plage DHCP ou une réservation se trouverait hors de ce LAN ou sur l'adresse du routeur. "
+      "Déplacez-la d'abord sur la page DHCP.",
+      "O intervalo DHCP ou uma reserva ficaria fora desta LAN ou no endereço do roteador. "
+      "Mude-o primeiro na página DHCP.",
+      "El rango DHCP o una reserva quedaría fuera de esta LAN o en la dirección del router. "
+      "Muévalo primero en la página DHCP."}},
+    {Msg::InvalidAccountName,
+     {"An account name must not be empty, nor contain a colon or control characters.",
+      "Un nom de compte ne doit pas être vide, ni contenir de deux-points ou de caractères de "
+      "contrôle.",
+      "Um nome de conta não pode estar vazio, nem conter dois-pontos ou caracteres de controle.",
+      "Un nombre de cuenta no debe estar vacío, ni contener dos puntos o caracteres de control."}},
+    {Msg::ValueTooLong,
+     {"A value is too long. Accented letters count twice. Nothing was changed.",
+      "Une valeur est trop longue. Les lettres accentuées comptent double. Rien n'a été modifié.",
+      "Um valor está longo demais. Letras acentuadas contam em dobro. Nada foi alterado.",
+      "Un valor es demasiado largo. Las letras con tilde cuentan doble. No se ha cambiado nada."}},
 };
 
 constexpr bool samePlaceholders(std::string_view a, std::string_view b) {

@@ -180,6 +180,11 @@ enum class Msg : uint8_t {
     DialerNotUpdated,
     EntryChanged,
     EntryExists,
+    PoolOutsideLan = 170,
+    ReservationOutsideLan,
+    MoveDhcpFirst,
+    InvalidAccountName,
+    ValueTooLong,
 
     Count
 };

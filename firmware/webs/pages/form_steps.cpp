@@ -47,14 +47,20 @@ bool changeLanguage(WebVar& request) {
     return true;
 }
 
-bool refusedOrLanguageChanged(WebVar& request) {
-    return IsUserLevel(request) || changeLanguage(request);
+Refusal longText(const WebVar& request) {
+    const VarEntry* cut = firstCutText(request, request.page->vars);
+    if (!cut) return std::nullopt;
+    return cut->type == VT_PASSWORD ? Msg::PasswordTooLong : Msg::ValueTooLong;
 }
 
-bool refusedLongPassword(WebVar& request) {
-    if (passwordsFit(request, request.page->vars)) return false;
-    sendMessage(request, Msg::PasswordTooLong);
-    return true;
+bool refusedLongText(WebVar& request) {
+    const Refusal refusal = longText(request);
+    if (refusal) sendMessage(request, *refusal);
+    return refusal.has_value();
+}
+
+bool refusedOrLanguageChanged(WebVar& request) {
+    return IsUserLevel(request) || changeLanguage(request) || refusedLongText(request);
 }
 
 void AutoSave(const WebVar& request) {

@@ -15,6 +15,7 @@
 #include "webs/http/request.h"
 #include "webs/lang/messages.h"
 #include "webs/model/live_settings.h"
+#include "webs/pages/form_checks.h"
 
 namespace qm7 {
 
@@ -26,11 +27,14 @@ namespace qm7 {
 // True (stop) when the post came from the language selector: saves the language and restarts.
 bool changeLanguage(WebVar& request);
 
-// True (stop) when one of the two steps above has answered.
-[[nodiscard]] bool refusedOrLanguageChanged(WebVar& request);
+// Why the post is refused when AutoSave would cut a posted text to its field: a cut dial number,
+// name, password or key would mean another one. Call it before AutoSave.
+[[nodiscard]] Refusal longText(const WebVar& request);
+// True (stop) when longText refused, after its answer.
+[[nodiscard]] bool refusedLongText(WebVar& request);
 
-// True (stop) when a posted password is too long for its field. Call it before AutoSave.
-[[nodiscard]] bool refusedLongPassword(WebVar& request);
+// True (stop) when IsUserLevel, changeLanguage or refusedLongText has answered.
+[[nodiscard]] bool refusedOrLanguageChanged(WebVar& request);
 
 // Stores the posted values through the variables of the form's page (template/auto_save.h).
 void AutoSave(const WebVar& request);

@@ -95,9 +95,26 @@ Refusal readWepKey(WirelessForm& form, size_t index, std::string_view posted) {
     return std::nullopt;
 }
 
+namespace {
+
+Refusal checkSsid(std::string_view ssid) {
+    if (ssid.empty()) return Msg::SsidEmpty;
+    if (hasControlCharacter(ssid)) return Msg::InvalidSsid;
+    return std::nullopt;
+}
+
+}  // namespace
+
 Refusal checkNetwork(const WirelessForm& form) {
-    if (form.ssid.empty()) return Msg::SsidEmpty;
-    if (hasControlCharacter(form.ssid)) return Msg::InvalidSsid;
+    return checkSsid(form.ssid);
+}
+
+Refusal checkWirelessCard(const WlanCfgParam& card) {
+    if (card.enable == 0) return std::nullopt;
+    if (const Refusal refusal = checkSsid(card.ssid)) return refusal;
+    if (card.authType == AUTH_WPA_PSK && !isWpaPassphrase(card.passphrase)) {
+        return Msg::InvalidPassphrase;
+    }
     return std::nullopt;
 }
 

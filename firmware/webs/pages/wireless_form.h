@@ -53,9 +53,11 @@ std::string wepKeyInput(WirelessForm& form, size_t index);
 // Takes what that input posted.
 [[nodiscard]] Refusal readWepKey(WirelessForm& form, size_t index, std::string_view posted);
 
-// Both refuse what the access point's configuration cannot carry.
+// All three refuse what the access point's configuration cannot carry.
 [[nodiscard]] Refusal checkNetwork(const WirelessForm& form);
 [[nodiscard]] Refusal checkSecurity(WirelessForm& form);
+// A card's stored settings as a whole, for a settings file: a radio that is off uses none.
+[[nodiscard]] Refusal checkWirelessCard(const WlanCfgParam& card);
 
 // Copies the network and its security into the web model and the record.
 void storeWireless(const WirelessForm& form);

@@ -77,13 +77,15 @@ void AutoSave(const WebVar& request, VarTable vars) {
     }
 }
 
-bool passwordsFit(const WebVar& request, VarTable vars) {
-    return std::ranges::all_of(vars, [&](const VarEntry& row) {
+const VarEntry* firstCutText(const WebVar& request, VarTable vars) {
+    const auto cut = std::ranges::find_if(vars, [&](const VarEntry& row) {
         const auto* field = std::get_if<TextField>(&row.target);
-        if (row.type != VT_PASSWORD || !field || !row.has(VF_SAVE)) return true;
+        if (!field || !row.has(VF_SAVE)) return false;
         const std::string_view text = request.postedText(row.name);
-        return field->fits(text) || text == DisplayPassword.substr(0, row.min);
+        if (row.type == VT_PASSWORD && text == DisplayPassword.substr(0, row.min)) return false;
+        return !field->fits(text);
     });
+    return cut == vars.end() ? nullptr : &*cut;
 }
 
 int CheckVarRange(const WebVar& request, VarTable vars) {

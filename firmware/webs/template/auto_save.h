@@ -11,8 +11,9 @@ namespace qm7 {
 // back as the placeholder keeps the stored one.
 void AutoSave(const WebVar& request, VarTable vars);
 
-// Whether AutoSave would store every posted password whole.
-[[nodiscard]] bool passwordsFit(const WebVar& request, VarTable vars);
+// The first VF_SAVE text or password row whose posted value AutoSave would cut, or nullptr. A
+// password that comes back as the placeholder is not cut.
+[[nodiscard]] const VarEntry* firstCutText(const WebVar& request, VarTable vars);
 
 // The index of the first VF_CHECK row whose posted value is missing or out of bounds, or -1.
 [[nodiscard]] int CheckVarRange(const WebVar& request, VarTable vars);

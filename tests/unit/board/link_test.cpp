@@ -549,6 +549,9 @@ TEST_F(Link, ALinkUpTakesOutWhatTheLastLinkPutInWhateverTheRecordSaysNow) {
     const Ipv4 pc{192, 168, 0, 5};
     ServerpCfgParam& web = record.serverpCfgParam[0][0];
     web.ip = {10, 1, 2, 20};
+    // A host behind a gateway on the LAN, until a link gives the router its address.
+    record.routingCfgParam[1] = {
+        .route = {10, 1, 2, 0}, .mask = {255, 255, 255, 0}, .gateway = pc, .interface = 1};
     web.wanPortStart = web.wanPortFinish = 7001;
     web.portStart = 80;
     web.enable = 1;

@@ -329,9 +329,29 @@ TEST_F(Rules, NothingLeadsTheWanToTheRouterItself) {
         EXPECT_EQ(record.serverpCfgParam[0][0].enable, 1);  // The owner's rule is kept.
     }
 
-    // The next host up in the LAN, on the far side of the broadcast address, is a PC; a host that
-    // a static route reaches beyond the LAN is one too.
-    for (const Ipv4 pc : {Ipv4{192, 168, 0, 129}, Ipv4{10, 8, 0, 5}}) {
+    // The next host up, on the far side of the broadcast address, is beyond the LAN, and so is a
+    // host behind a static route that has no gateway on the LAN: the switch would send their
+    // traffic back out to the WAN.
+    RoutingCfgParam& route = record.routingCfgParam[1];
+    route = {
+        .route = {10, 8, 0, 0}, .mask = {255, 255, 0, 0}, .gateway = {10, 9, 9, 9}, .interface = 1};
+    for (const Ipv4 stranger : {Ipv4{192, 168, 0, 129}, Ipv4{10, 8, 0, 5}, Ipv4{10, 1, 2, 3}}) {
+        SCOPED_TRACE(stranger.str());
+        const auto left = [&](const char* rule) {
+            return format("[Kestrin: board] %s: %s is not reached through the LAN, not forwarded",
+                          rule, stranger.str().c_str());
+        };
+        EXPECT_EQ(
+            linesOf(forwardTo(stranger)),
+            Lines({left("virtual server of WAN port 80"), left("virtual server of WAN port 1723"),
+                   left("DMZ host"), left("protocol-based NAT of IP protocol 6")}));
+        EXPECT_THAT(take(), Not(Contains(testing::ContainsRegex("add(Dmz|Protocol|NaptServer)"))));
+        EXPECT_EQ(record.algCfgParam[0].localIp[0], Ipv4{});
+    }
+
+    // A PC of the LAN is one, and so is a host that a static route reaches through a gateway on it.
+    route.gateway = {192, 168, 0, 9};
+    for (const Ipv4 pc : {Ipv4{192, 168, 0, 100}, Ipv4{10, 8, 0, 5}}) {
         SCOPED_TRACE(pc.str());
         EXPECT_EQ(forwardTo(pc), "");
         const std::string host = pc.str();

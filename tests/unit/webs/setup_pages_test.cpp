@@ -117,12 +117,17 @@ TEST_F(SetupPages, WepKeysAreStoredButNeverShown) {
     EXPECT_THAT(get("st_device.html"), HasSubstr("WEP 128-bits"));
 }
 
-TEST_F(SetupPages, ALongNetworkNameKeepsItsWholeCharacters) {
-    acceptAndRestart("h_wireless.cgi",
-                     wirelessForm + "&ssid=" + std::string(30, 'A') + "%F0%90%80%80");
-    EXPECT_EQ(wlan.ssid, std::string(30, 'A'));
-    acceptAndRestart("h_wireless.cgi", wirelessForm + "&ssid=" + std::string(31, 'A') + "%C3%A9");
-    EXPECT_EQ(wlan.ssid, std::string(31, 'A'));
+// A cut name would be another network, and a cut character no text at all.
+TEST_F(SetupPages, ANetworkNameLongerThanItsFieldIsRefused) {
+    for (const std::string tail : {"%F0%90%80%80", "AA%C3%A9"}) {
+        const std::string ssid = std::string(30, 'A') + tail;
+        EXPECT_THAT(post("h_wireless.cgi", wirelessForm + "&ssid=" + ssid), says(Msg::ValueTooLong))
+            << ssid;
+        EXPECT_FALSE(restartWasOrdered());
+        EXPECT_NE(wlan.ssid.view(), std::string(30, 'A'));
+    }
+    acceptAndRestart("h_wireless.cgi", wirelessForm + "&ssid=" + std::string(32, 'A'));
+    EXPECT_EQ(wlan.ssid, std::string(32, 'A'));
 }
 
 TEST_F(SetupPages, EachSecurityModeReplacesTheOneBefore) {

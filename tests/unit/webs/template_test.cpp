@@ -167,9 +167,13 @@ TEST_F(Template, ThePlaceholderKeepsAPassword) {
     EXPECT_EQ(fields.secret, "hunter2");
     AutoSave(posting("secret="), rows);
     EXPECT_EQ(fields.secret, "");
+}
 
-    EXPECT_TRUE(passwordsFit(posting("secret=123456789012345&name=123456789"), rows));
-    EXPECT_FALSE(passwordsFit(posting("secret=1234567890123456"), rows));
+TEST_F(Template, FindsTheTextThatAutoSaveWouldCut) {
+    EXPECT_EQ(firstCutText(posting("secret=123456789012345&name=1234567"), rows), nullptr);
+    EXPECT_EQ(firstCutText(posting("secret=" + shown("secret")), rows), nullptr);
+    EXPECT_EQ(firstCutText(posting("secret=1234567890123456"), rows)->name, "secret");
+    EXPECT_EQ(firstCutText(posting("secret=1&name=12345678"), rows)->name, "name");
 }
 
 TEST_F(Template, ChecksRanges) {

@@ -146,12 +146,68 @@ TEST_F(Upgrade, SettingsThatWouldCutTheLanOffAreRefusedInTheLanPagesWords) {
         lan = kept;
         expectRefusal("load.cgi", settings, formatMessage(message, {}).c_str());
     }
+    // A LAN of two hosts serves one PC, from a pool that moved into it.
     lan.ipAddr = {10, 1, 2, 1};
     lan.ipMask = {255, 255, 255, 252};
+    record.dhcpsCfgParam.startIp = record.dhcpsCfgParam.endIp = 2;
     const std::string settings = bodyOf(get("CONFIG.BIN"));
     upload("load.cgi", settings);
     EXPECT_TRUE(restartWasOrdered());
     EXPECT_EQ(savedRecord().ifCfgParam[lanRow].ipMask, Ipv4(255, 255, 255, 252));
+}
+
+// Each value is checked as its page checks it, so that no file gives the router what no page can.
+TEST_F(Upgrade, SettingsThatAPageWouldRefuseAreRefusedInItsWords) {
+    using Change = void (*)(RomeCfgParam&);
+    const std::pair<Change, Msg> cases[] = {
+        {[](RomeCfgParam& r) {
+             r.dhcpsCfgParam.manualIp[0] = {192, 168, 0, 1};
+         },
+         Msg::ReservationOutsideLan},
+        {[](RomeCfgParam& r) {
+             r.dhcpsCfgParam.manualIp[1] = {192, 168, 1, 7};
+         },
+         Msg::ReservationOutsideLan},
+        {[](RomeCfgParam& r) {
+             r.ifCfgParam[lanRow].ipMask = {255, 255, 255, 252};
+         },
+         Msg::PoolOutsideLan},
+        {[](RomeCfgParam& r) { r.dhcpsCfgParam.startIp = r.dhcpsCfgParam.endIp = 1; },
+         Msg::PoolOutsideLan},
+        {[](RomeCfgParam& r) { r.dhcpsCfgParam.startIp = 0; }, Msg::PoolOutsideLan},
+        {[](RomeCfgParam& r) { r.dhcpsCfgParam.endIp = 255; }, Msg::PoolOutsideLan},
+        {[](RomeCfgParam& r) { r.dhcpsCfgParam.startIp = 200; }, Msg::PoolOutsideLan},
+        {[](RomeCfgParam& r) { r.mgmtCfgParam[adminRow].name = "ad:min"; },
+         Msg::InvalidAccountName},
+        {[](RomeCfgParam& r) { r.mgmtCfgParam[userRow].name = ""; }, Msg::InvalidAccountName},
+        {[](RomeCfgParam& r) { r.mgmtCfgParam[userRow].name = "us\ter"; }, Msg::InvalidAccountName},
+        {[](RomeCfgParam& r) { r.pppCfgParam.dial_number = "*99 1#"; }, Msg::InvalidDialAccount},
+        {[](RomeCfgParam& r) { r.dhcpsCfgParam.password_2g = "a\nb"; }, Msg::InvalidDialAccount},
+        {[](RomeCfgParam& r) { r.wlanCfgParam[0].ssid = ""; }, Msg::SsidEmpty},
+        {[](RomeCfgParam& r) {
+             r.wlanCfgParam[0].authType = AUTH_WPA_PSK;
+             r.wlanCfgParam[0].passphrase = "short";
+         },
+         Msg::InvalidPassphrase},
+    };
+    record.wlanCfgParam[0].enable = 1;
+    record.dhcpsCfgParam.enable = 1;
+    for (const auto& [change, message] : cases) {
+        const RomeCfgParam kept = record;
+        change(record);
+        const std::string settings = bodyOf(get("CONFIG.BIN"));
+        record = kept;
+        expectRefusal("load.cgi", settings, formatMessage(message, {}).c_str());
+    }
+    // A server that is off hands out nothing, and a radio that is off has no name to give.
+    record.dhcpsCfgParam.enable = 0;
+    record.dhcpsCfgParam.startIp = 1;
+    record.dhcpsCfgParam.endIp = 1;
+    record.wlanCfgParam[0].enable = 0;
+    record.wlanCfgParam[0].ssid = "";
+    const std::string settings = bodyOf(get("CONFIG.BIN"));
+    upload("load.cgi", settings);
+    EXPECT_TRUE(restartWasOrdered());
 }
 
 TEST_F(Upgrade, AFailedWriteIsReportedAndRestartsNothing) {

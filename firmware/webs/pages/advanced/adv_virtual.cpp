@@ -43,8 +43,21 @@ std::optional<std::string> vs_list(const VarEntry&, int index) {
         "<td>", show_edit_icon(index, entry), " ", show_del_icon(index, entry), "</td></tr>\r\n");
 }
 
+// The static routes on the LAN, for the page's script: a server behind one of them is reached
+// through the LAN as the router tells it.
+std::optional<std::string> lan_routes(const VarEntry&, int index) {
+    const auto& routes = pRomeCfgParam->routingCfgParam;
+    if (index >= std::ssize(routes)) return std::nullopt;
+    const RoutingCfgParam& route = routes[index];
+    if (route.interface != lanRouteInterface) return "";
+    return format("lanRoutes[%d] = \"%s,%s,%s\";\r\n", index, route.route.str().c_str(),
+                  route.mask.str().c_str(), route.gateway.str().c_str());
+}
+
 constexpr auto rows = joinRows(
-    withRuleRows(row::list("vs_data_list", vs_data_list, VF_RAW),
+    withRuleRows(row::list("lan_routes", lan_routes, VF_RAW), row::ipv4("lan_ip", cfg.lan_ip),
+                 row::ipv4("lan_mask", cfg.lan_mask),
+                 row::list("vs_data_list", vs_data_list, VF_RAW),
                  row::list("vs_list", vs_list, VF_RAW), row::oneOf("enable", vsTmp.enable, 0, 1),
                  row::text("name", vsTmp.name, VF_SAVE), row::ipv4("ip", vsTmp.ip, VF_ENTRY),
                  row::oneOf("protocol", vsTmp.protocol, PROTOCOL_TCP, PROTOCOL_BOTH, VF_ENTRY),
@@ -75,7 +88,7 @@ bool IsVSPortRangeConflict(const Server& server, const Server* replaced) {
 std::optional<Server> readServer(const WebVar& request, const Server* replaced) {
     auto server = withPostedWindow(request, takePosted(request, vsTmp));
     if (!server) return std::nullopt;
-    if (server->ip.isZero() || isRouterItself(server->ip)) {
+    if (!isForwardTarget(server->ip)) {
         return refuseRule(Msg::InvalidServerPrivateAddress);
     }
     server->wanPortFinish = server->wanPortStart;

@@ -1,6 +1,7 @@
 // The DHCP server page: the pool, the reservations and the list of clients.
 #include "base/encode.h"
 #include "base/strings.h"
+#include "board/own_addresses.h"
 #include "board/staged.h"
 #include "platform/clock.h"
 #include "webs/pages/common_rows.h"
@@ -51,11 +52,15 @@ bool isReserved(const Lease& lease) {
     return false;
 }
 
+}  // namespace
+
 std::optional<std::string> static_dhcp_data(const VarEntry&, int index) {
     if (!isReservation(index)) return std::nullopt;
     return format("dDat[%d] = \"%s,%s\";\r\n", index, cfg.static_ip[index].str().c_str(),
                   reservedMac(index).c_str());
 }
+
+namespace {
 
 // What the page's list names a reservation by.
 struct Reservation {
@@ -103,6 +108,8 @@ constexpr auto rows = joinRows(
         row::byte("start_ip4", cfg.start_ip4, VF_SAVE), row::byte("end_ip4", cfg.end_ip4, VF_SAVE),
         row::u32("lease", cfg.lease, VF_SAVE), row::input("name"), row::input("static_ip4"),
         row::input("dhcp"), row::u8("language_t", cfg.language, VF_SAVE)),
+    // The LAN that the page's script holds the pool and the reservations to.
+    std::array{row::ipv4("lan_ip", cfg.lan_ip), row::ipv4("lan_mask", cfg.lan_mask)},
     row::macBytes(temp_mac, VF_ENTRY));
 
 void deleteReservation(int index) {
@@ -161,8 +168,8 @@ Refusal readForm(const WebVar& request) {
     return reserve(request.postedNumber("edit_row", -1), lastOctet, temp_mac);
 }
 
-void store() {
-    DhcpsCfgParam& staged = ramDhcpsCfgParam;
+DhcpsCfgParam posted() {
+    DhcpsCfgParam staged = ramDhcpsCfgParam;
     staged.language_type = cfg.language;
     staged.enable = cfg.dhcpsvr;
     staged.startIp = cfg.start_ip4;
@@ -170,12 +177,32 @@ void store() {
     staged.dhcp_lease = cfg.lease;
     std::ranges::copy(cfg.static_ip, staged.manualIp.begin());
     std::ranges::copy(cfg.static_mac, staged.hardwareAddr.begin());
-    pRomeCfgParam->dhcpsCfgParam = staged;
+    return staged;
+}
+
+bool poolHoldsAPc(const IfCfgParam& lan, const DhcpsCfgParam& server) {
+    const Ipv4 first = lan.ipAddr.withLastOctet(server.startIp);
+    const Ipv4 last = lan.ipAddr.withLastOctet(server.endIp);
+    if (server.startIp > server.endIp) return false;
+    // A pool with both ends inside the LAN lies inside it.
+    const auto inside = [&](Ipv4 end) { return end == lan.ipAddr || isHostOf(lan, end); };
+    const bool routerInPool =
+        first.value() <= lan.ipAddr.value() && lan.ipAddr.value() <= last.value();
+    return inside(first) && inside(last) && server.endIp - server.startIp + 1 > routerInPool;
 }
 
 }  // namespace
 
 constinit const VarTable h_dhcp_html_vars = rows;
+
+Refusal checkDhcpServer(const IfCfgParam& lan, const DhcpsCfgParam& server) {
+    if (server.enable == 0) return std::nullopt;
+    if (!poolHoldsAPc(lan, server)) return Msg::PoolOutsideLan;
+    for (const Ipv4 reserved : server.manualIp) {
+        if (!reserved.isZero() && !isHostOf(lan, reserved)) return Msg::ReservationOutsideLan;
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> dynamic_dhcp_data(const VarEntry&, int index) {
     if (index == 0) parse_dhcp_client_info();
@@ -195,9 +222,12 @@ std::optional<std::string> dhcp_client_list(const VarEntry&, int index) {
 void h_dhcp_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
     Undo undo(cfg, ramDhcpsCfgParam, pRomeCfgParam->dhcpsCfgParam);
-    if (const Refusal refusal = readForm(request)) return sendMessage(request, *refusal);
+    Refusal refusal = readForm(request);
+    const DhcpsCfgParam server = posted();
+    if (!refusal) refusal = checkDhcpServer(pRomeCfgParam->ifCfgParam[lanRow], server);
+    if (refusal) return sendMessage(request, *refusal);
     undo.keep();
-    store();
+    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam = server;
     saveAndRestart(request);
 }
 

@@ -13,7 +13,10 @@ namespace {
 
 constexpr auto rows = withCommonRows(
     row::ipv4("ip", cfg.lan_ip, VF_SAVE), row::ipv4("mask", cfg.lan_mask, VF_SAVE),
-    row::text("domain", cfg.domain, VF_SAVE), row::s8("dns_relay", cfg.dns_relay, VF_SAVE));
+    row::text("domain", cfg.domain, VF_SAVE), row::s8("dns_relay", cfg.dns_relay, VF_SAVE),
+    // What the page's script needs to tell whether the DHCP server fits a new LAN.
+    row::s8("pool_on", cfg.dhcpsvr), row::byte("pool_start", cfg.start_ip4),
+    row::byte("pool_end", cfg.end_ip4), row::list("static_dhcp_data", static_dhcp_data, VF_RAW));
 
 // Not "this network", loopback, multicast or reserved.
 bool isUnicast(Ipv4 address) {
@@ -22,15 +25,32 @@ bool isUnicast(Ipv4 address) {
     return network != 0 && network != loopback && network < firstMulticast;
 }
 
+bool subnetChanged(Ipv4 oldAddress) {
+    return oldAddress.withLastOctet(0) != cfg.lan_ip.withLastOctet(0);
+}
+
 // The page that makes reservations fills in only their last octet.
-void dropReservationsOutside(Ipv4 oldAddress) {
-    if (oldAddress.withLastOctet(0) == cfg.lan_ip.withLastOctet(0)) return;
+DhcpsCfgParam withoutReservations(DhcpsCfgParam server) {
     for (size_t slot = 0; slot < cfg.static_ip.size(); ++slot) {
-        ramDhcpsCfgParam.manualIp[slot] = {};
-        ramDhcpsCfgParam.hardwareAddr[slot] = {};
+        server.manualIp[slot] = {};
+        server.hardwareAddr[slot] = {};
     }
-    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
+    return server;
+}
+
+void dropReservationsOutside(Ipv4 oldAddress) {
+    if (!subnetChanged(oldAddress)) return;
+    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam = withoutReservations(ramDhcpsCfgParam);
     std::puts("[WQN]: the LAN subnet has changed, its DHCP reservations are cleared");
+}
+
+// The DHCP server as the new LAN would start it.
+Refusal checkDhcpServerAt(const IfCfgParam& lan, Ipv4 oldAddress) {
+    const DhcpsCfgParam& server = pRomeCfgParam->dhcpsCfgParam;
+    if (!checkDhcpServer(lan, subnetChanged(oldAddress) ? withoutReservations(server) : server)) {
+        return std::nullopt;
+    }
+    return Msg::MoveDhcpFirst;
 }
 
 void store() {
@@ -66,7 +86,9 @@ void h_lan_post(WebVar& request) {
     AutoSave(request);
     // What AutoSave could not read is 0.0.0.0 by now.
     const IfCfgParam posted{.ipAddr = cfg.lan_ip, .ipMask = cfg.lan_mask};
-    if (const Refusal refusal = checkLanAddress(posted)) return sendMessage(request, *refusal);
+    Refusal refusal = checkLanAddress(posted);
+    if (!refusal) refusal = checkDhcpServerAt(posted, oldAddress);
+    if (refusal) return sendMessage(request, *refusal);
     undo.keep();
     store();
     dropReservationsOutside(oldAddress);

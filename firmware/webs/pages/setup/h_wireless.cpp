@@ -76,7 +76,6 @@ void resetWirelessForm() {
 void h_wireless_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
     resetWirelessForm();
-    if (refusedLongPassword(request)) return;
     if (const Refusal refusal = checkBounds(request)) return sendMessage(request, *refusal);
     AutoSave(request);
     if (isPreview(request)) return SendReloadHtml(request, "h_wireless.html");

@@ -56,7 +56,7 @@ void storeRemoteManagement(MgmtCfgParam& management) {
 constinit const VarTable tools_admin_html_vars = adminRows;
 
 void tools_admin_post(WebVar& request) {
-    if (refusedOrLanguageChanged(request) || refusedLongPassword(request)) return;
+    if (refusedOrLanguageChanged(request)) return;
     Undo undo(cfg, pRomeCfgParam->mgmtCfgParam);
     AutoSave(request);
     if (cfg.remote_enable) {

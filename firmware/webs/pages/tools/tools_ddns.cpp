@@ -26,7 +26,7 @@ void storeAccount(DdnsCfgParam& ddns) {
 constinit const VarTable tools_ddns_html_vars = ddnsRows;
 
 void tools_ddns_post(WebVar& request) {
-    if (refusedOrLanguageChanged(request) || refusedLongPassword(request)) return;
+    if (refusedOrLanguageChanged(request)) return;
     AutoSave(request);
     storeAccount(pRomeCfgParam->ddnsCfgParam);
     if (!saveRecord(request)) return;

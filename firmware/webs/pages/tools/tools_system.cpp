@@ -1,9 +1,11 @@
 // The firmware and system pages: uploading firmware or settings, and the factory settings.
 #include "webs/pages/common_rows.h"
+#include "webs/pages/dial_account.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
 #include "webs/pages/setup/setup.h"
 #include "webs/pages/tools/tools.h"
+#include "webs/pages/wireless_form.h"
 #include "webs/site/forms.h"
 #include "webs/site/resources.h"
 #include "webs/upgrade/firmware_image.h"
@@ -26,6 +28,27 @@ void report(WebVar& request, UpgradeResult result, Msg flashFailure) {
     }
 }
 
+// A settings file is refused where a page would refuse one of its values, in that page's words: the
+// router would otherwise boot into what no page lets the owner set, and may lose its way back.
+Refusal checkSettingsFile(RomeCfgParam& uploaded) {
+    const IfCfgParam& lan = uploaded.ifCfgParam[lanRow];
+    DhcpsCfgParam& server = uploaded.dhcpsCfgParam;
+    PppCfgParam& ppp = uploaded.pppCfgParam;
+    const DialAccount accounts[] = {
+        {ppp.username, ppp.password, ppp.server, ppp.dial_number},
+        {server.username_2g, server.password_2g, server.server_2g, server.dial_number_2g},
+    };
+    if (const Refusal refusal = checkLanAddress(lan)) return refusal;
+    if (const Refusal refusal = checkDhcpServer(lan, server)) return refusal;
+    for (const MgmtCfgParam& account : uploaded.mgmtCfgParam) {
+        if (!isLoginName(account.name)) return Msg::InvalidAccountName;
+    }
+    for (const DialAccount& account : accounts) {
+        if (const Refusal refusal = checkDialAccount(account)) return refusal;
+    }
+    return checkWirelessCard(uploaded.wlanCfgParam[0]);
+}
+
 }  // namespace
 
 constinit const VarTable tools_firmw_html_vars = firmwareRows;
@@ -43,9 +66,9 @@ void load_post(WebVar& request) {
     if (request.upload_len == 0) return sendMessage(request, Msg::NoFileChosen);
     const auto uploaded = uploadedConfig(uploadSpoolFile);
     if (!uploaded) return sendMessage(request, Msg::IncompatibleFile);
-    // A file must not take the owner's way back to these pages.
-    const Refusal refusal = checkLanAddress(uploaded->ifCfgParam[lanRow]);
-    if (refusal) return sendMessage(request, *refusal);
+    if (const Refusal refusal = checkSettingsFile(*uploaded)) {
+        return sendMessage(request, *refusal);
+    }
     report(request, UpgradeConfig(*uploaded), Msg::SaveFailed);
 }
 

@@ -77,7 +77,6 @@ constexpr auto securityStepRows =
 using StepReader = Refusal (*)(const WebVar& request);
 
 Refusal readPassword(const WebVar& request) {
-    if (!passwordsFit(request, request.page->vars)) return Msg::PasswordTooLong;
     AutoSave(request);
     return std::nullopt;
 }
@@ -121,6 +120,7 @@ void runStep(WebVar& request, StepReader read, std::string_view nextPage) {
     shown = formOf(wizardTmp.wireless);
     Undo undo(wizardTmp, shown);
     Refusal refusal = checkBounds(request);
+    if (!refusal) refusal = longText(request);
     if (!refusal) refusal = read(request);
     if (refusal) return sendWizardMessage(request, *refusal, request.page->name);
     undo.keep();

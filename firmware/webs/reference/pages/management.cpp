@@ -150,6 +150,11 @@ int asp_user(Request& request, const Arguments& arguments) {
 }
 
 void asp_setUser(Request& request) {
+    // Basic authentication could not carry the name, and the owner would be locked out.
+    const std::string_view name = request.text("account");
+    if (!isLoginName(name) || !decltype(MgmtCfgParam::name)::fits(name)) {
+        return request.fail(Status::BadRequest, "This account name cannot log in");
+    }
     storeFields(request, accountFields());
     time_refresh();
     saveAndRedirect(request, TabId::Mgmt, "mgmt.asp");

@@ -59,7 +59,7 @@ def virtual_servers():
     editor = rule_editor(
         "adv_virtual.cgi",
         rule_basics(31),
-        field("virtual.ip", address_box("ip", "host")),
+        field("virtual.ip", address_box("ip", "address|forwardTarget")),
         protocols("protocol", "virtual.protocol"),
         field("virtual.public", number_box("pubPort1", *PORTS)),
         field("virtual.private", number_box("priPort1", *PORTS)),
@@ -72,7 +72,9 @@ def virtual_servers():
         ("virtual.ports", "protocol"),
         SCHEDULE_COLUMN,
     )
-    return script_arrays(["rDat"], "vs_data_list") + rule_list(columns, "vs_list") + editor
+    # The LAN and its static routes tell the page's script which servers the LAN reaches.
+    lan = hidden("lan_ip", "lan_mask") + script_arrays(["lanRoutes"], "lan_routes")
+    return lan + script_arrays(["rDat"], "vs_data_list") + rule_list(columns, "vs_list") + editor
 
 
 def applications():
@@ -172,10 +174,12 @@ def firewall():
 
 def dmz():
     host = field(
-        "dmz.host", network_prefix("dmzIP1", "dmzIP2", "dmzIP3"), number_box("dmzIP4", 1, 254)
+        "dmz.host",
+        network_prefix("dmzIP1", "dmzIP2", "dmzIP3"),
+        number_box("dmzIP4", 1, 254, "dmzHost"),
     )
     settings = card(None, choice("dmzEnable", "dmz.enable"), when("dmzEnable=1", host))
-    return form("adv_dmz.cgi", settings, apply_bar())
+    return form("adv_dmz.cgi", hidden("lan_ip", "lan_mask"), settings, apply_bar())
 
 
 def performance():
@@ -220,7 +224,7 @@ MENU = Menu(
         Page("adv_filters.html", "filters", ip_filters(), "filter_switch ip_filters"),
         Page("adv_filters_mac.html", "mac", mac_filters(), "filter_switch mac_filters"),
         Page("adv_firewall.html", "firewall", firewall(), "firewall"),
-        Page("adv_dmz.html", "dmz", dmz()),
+        Page("adv_dmz.html", "dmz", dmz(), "dmz"),
         Page("adv_perform.html", "perform", performance(), "performance"),
         Page("adv_2g.html", "2g", second_generation()),
     ],

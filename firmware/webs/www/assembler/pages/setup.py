@@ -97,7 +97,7 @@ def wired_wan():
 def lan():
     address = card(
         "lan.address",
-        field("lan.ip", address_box("ip", "host|insideSubnet mask")),
+        field("lan.ip", address_box("ip", "host|insideSubnet mask|keepsDhcp mask")),
         field("lan.mask", address_box("mask", "mask|roomForClients")),
     )
     names = card(
@@ -105,7 +105,10 @@ def lan():
         entry("domain", "lan.domain", 31, "hostName", optional=True),
         choice("dns_relay", "lan.relay"),
     )
-    return form("h_lan.cgi", address, names, apply_bar("common.restarts"))
+    # The DHCP server as it is, for the check that a new LAN still holds its pool and reservations.
+    dhcp_server = hidden("pool_on", "pool_start", "pool_end")
+    settings = form("h_lan.cgi", dhcp_server, address, names, apply_bar("common.restarts"))
+    return script_arrays(("dDat",), "static_dhcp_data") + settings
 
 
 def dhcp():
@@ -115,7 +118,7 @@ def dhcp():
         span_field(
             "dhcp.pool",
             prefix + number_box("start_ip4", 1, 254),
-            number_box("end_ip4", 1, 254, "notBelow start_ip4"),
+            number_box("end_ip4", 1, 254, "notBelow start_ip4|pool start_ip4"),
         ),
         field(
             "dhcp.lease",
@@ -126,13 +129,15 @@ def dhcp():
     reservation = card(
         "dhcp.reserve",
         client_picker(),
-        field("dhcp.ip", prefix, number_box("static_ip4", 1, 254, "room", optional="mac1")),
+        field(
+            "dhcp.ip", prefix, number_box("static_ip4", 1, 254, "room|reservable", optional="mac1")
+        ),
         mac_field("common.mac", optional="static_ip4"),
         id="editor",
     )
     settings = form(
         "h_dhcp.cgi",
-        hidden("edit_row", "del_row", "language_t"),
+        hidden("edit_row", "del_row", "language_t", "lan_ip", "lan_mask"),
         entry_name(),
         card("dhcp.server", choice("dhcpsvr", "dhcp.enable"), pool),
         when("dhcpsvr=1", reservation),

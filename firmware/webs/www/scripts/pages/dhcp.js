@@ -14,3 +14,7 @@ manageList({
     clear: () => setMac(""),
 });
 offerClients(client => setValues({static_ip4: lastOctet(client.ip)}));
+
+CHECKS.pool = (end, _, start) =>
+    !poolHoldsAPc(lanRouter(), lanMask(), fieldValue(start), end) && text("error.pool");
+CHECKS.reservable = octet => !isLanHost(withLastOctet(octet), lanRouter(), lanMask()) && text("error.reservation");

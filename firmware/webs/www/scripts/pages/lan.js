@@ -6,3 +6,15 @@ field("ip").form.addEventListener("submit", event => {
 });
 // Left over if the router refused the change.
 recallOnce("newAddress");
+
+// A new LAN must still hold the DHCP server's pool and, in the same /24, its reservations, which
+// a move to another one clears.
+CHECKS.keepsDhcp = (value, input, mask) => {
+    const router = parseAddress(value), netmask = fieldValue(mask);
+    if (fieldValue("pool_on") != 1 || CHECKS.mask(netmask) || CHECKS.roomForClients(netmask)) return;
+    const sameBlock = Math.floor(router / 256) === Math.floor(parseAddress(input.defaultValue) / 256);
+    const reserved = sameBlock ? dDat.map(row => parseAddress(parseRow(row, "ip mac").ip)) : [];
+    const fits = poolHoldsAPc(router, netmask, fieldValue("pool_start"), fieldValue("pool_end")) &&
+        reserved.every(address => isLanHost(address, router, netmask));
+    return !fits && text("error.move_dhcp");
+};

@@ -14,6 +14,27 @@ function parseAddress(value) {
 }
 
 const addressesUnder = mask => 2 ** 32 - parseAddress(mask);
+
+// The LAN as the router checks it, with addresses as numbers: a PC may have any address of the
+// subnet but its network, its broadcast and the router's own.
+function isLanHost(address, router, mask) {
+    const size = addressesUnder(mask), network = router - router % size;
+    return address !== router && address > network && address < network + size - 1;
+}
+
+// The router's LAN, from the hidden fields of a page that checks addresses against it.
+const lanRouter = () => parseAddress(fieldValue("lan_ip"));
+const lanMask = () => fieldValue("lan_mask");
+// The address that a last octet gives on the router's own /24.
+const withLastOctet = octet => lanRouter() - lanRouter() % 256 + +octet;
+
+// A pool is given by the last octets of its ends, on the router's own /24.
+function poolHoldsAPc(router, mask, start, end) {
+    const [first, last] = [start, end].map(octet => router - router % 256 + +octet);
+    const inside = address => address === router || isLanHost(address, router, mask);
+    const routerInPool = first <= router && router <= last ? 1 : 0;
+    return +start <= +end && inside(first) && inside(last) && end - start + 1 > routerInPool;
+}
 const macBoxes = () => all(".octet");
 
 function isPortOrRange(item, low, high) {

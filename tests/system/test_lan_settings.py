@@ -1,0 +1,139 @@
+"""No setting cuts the PCs off the router: not a page, not a settings file, not old flash."""
+
+import socket
+import struct
+
+import pytest
+from test_web_tools import upload
+from virtual_router import LAN_ADDRESS, wait_for
+
+# A restart here would bring up a link whose daemons the tests watch.
+pytestmark = pytest.mark.board(arguments=("--modem", "none"), speed=30)
+
+# Places in the configuration record.
+LAN_MASK, DHCP_SERVER, RESERVED_ADDRESS, RESERVED_MAC = 312, 1764, 1808, 1840
+ADMIN_NAME, DIAL_ACCOUNT = 2188, 1992
+
+PC1_ADDRESS = "192.168.0.100"
+POOL = "The address pool must lie inside the LAN and hold an address other than the router address."
+RESERVATION = "A reserved address must be an address of the LAN other than the router address."
+MOVE_FIRST = "Move it on the DHCP page first."
+ACCOUNT_NAME = "An account name must not be empty, nor contain a colon or control characters."
+TOO_LONG = "A value is too long. Accented letters count twice. Nothing was changed."
+SAVED = "Settings Saved"
+
+
+def mac_octets(pc):
+    return {f"mac{n}": octet for n, octet in enumerate(pc.mac.split(":"), 1)}
+
+
+def dhcp_page(start=100, end=199, **fields):
+    return {"dhcpsvr": 1, "start_ip4": start, "end_ip4": end, "lease": 86400, **fields}
+
+
+def lan_page(address=LAN_ADDRESS, mask="255.255.255.0"):
+    return {"ip": address, "mask": mask, "domain": "", "dns_relay": 1}
+
+
+def reservation(address, pc):
+    return socket.inet_aton(address), bytes.fromhex(pc.mac.replace(":", ""))
+
+
+class Unchanged:
+    """What a refused post or file must leave as it was: flash, the record, the DHCP server and
+    what it hands the PCs."""
+
+    def __init__(self, board):
+        self.board = board
+        self.dhcp_server = wait_for(lambda: board.router.pid("udhcpd"), "the DHCP server")
+        self.state = self.now()
+
+    def now(self):
+        board = self.board
+        return board.flash.read_bytes(), board.router.record(), board.router.read("/var/udhcpd.conf")
+
+    def check(self, reply, message, case):
+        assert message in reply and SAVED not in reply, case
+        assert self.now() == self.state, case
+        assert self.board.router.pid("udhcpd") == self.dhcp_server, case
+
+
+def test_neither_the_lan_page_nor_the_dhcp_page_hands_a_pc_an_address_off_the_lan(board):
+    assert board.pc1.lease() == PC1_ADDRESS
+    unchanged = Unchanged(board)
+    for form, fields, message in [
+        ("/h_dhcp.cgi", dhcp_page(static_ip4=1, **mac_octets(board.pc1)), RESERVATION),
+        ("/h_dhcp.cgi", dhcp_page(start=1, end=1), POOL),
+        ("/h_dhcp.cgi", dhcp_page(start=0, end=50), POOL),
+        ("/h_dhcp.cgi", dhcp_page(start=150, end=120), POOL),
+        ("/h_lan.cgi", lan_page(mask="255.255.255.252"), MOVE_FIRST),
+        ("/h_lan.cgi", lan_page(mask="255.255.255.128"), MOVE_FIRST),
+        ("/h_lan.cgi", lan_page(address="192.168.0.150", mask="255.255.255.128"), MOVE_FIRST),
+    ]:
+        unchanged.check(board.post(form, fields).text, message, (form, fields))
+
+    # A reservation that the LAN's new address would take.
+    board.router.patch_record(RESERVED_ADDRESS, reservation("192.168.0.50", board.pc2)[0])
+    board.router.patch_record(RESERVED_MAC, reservation("192.168.0.50", board.pc2)[1])
+    unchanged.state = unchanged.now()
+    unchanged.check(board.post("/h_lan.cgi", lan_page("192.168.0.50")).text, MOVE_FIRST, "taken")
+    assert board.get("/h_lan.html").status == 200
+
+
+def test_a_settings_file_that_would_cut_the_pcs_off_is_refused_and_changes_nothing(board):
+    settings = board.get("/CONFIG.BIN").body
+    router, mac = reservation(LAN_ADDRESS, board.pc1)
+    unchanged = Unchanged(board)
+    for patches, message in [
+        ({RESERVED_ADDRESS: router, RESERVED_MAC: mac}, RESERVATION),
+        ({RESERVED_ADDRESS: socket.inet_aton("10.0.0.7"), RESERVED_MAC: mac}, RESERVATION),
+        ({LAN_MASK: socket.inet_aton("255.255.255.252")}, POOL),
+        ({DHCP_SERVER: b"\1\1\1"}, POOL),
+        ({ADMIN_NAME: b"ad:min\0"}, ACCOUNT_NAME),
+        ({ADMIN_NAME: b"\0"}, ACCOUNT_NAME),
+        ({ADMIN_NAME + 56: b"us\ner\0"}, ACCOUNT_NAME),
+        ({DIAL_ACCOUNT + 80: b"*99 1#\0"}, "nor the dial number spaces"),
+    ]:
+        patched = bytearray(settings)
+        for offset, data in patches.items():
+            patched[offset : offset + len(data)] = data
+        unchanged.check(upload(board, "/load.cgi", bytes(patched)), message, patches)
+    # The administrator still logs in, under the name that a browser can send.
+    assert board.get("/tools_admin.html").status == 200
+
+
+def test_a_reservation_of_the_router_in_old_flash_is_left_out(board):
+    router, mac = reservation(LAN_ADDRESS, board.pc1)
+    board.router.patch_record(RESERVED_ADDRESS, router)
+    board.router.patch_record(RESERVED_MAC, mac)
+    # Any save writes the whole record, as flash written by older firmware holds it.
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+    board.restart()
+
+    wait_for(lambda: board.router.pid("udhcpd"), "the DHCP server")
+    assert "manual" not in board.router.read("/var/udhcpd.conf")
+    line = f"[Kestrin: board] DHCP reservation of {LAN_ADDRESS}: no address of the LAN for a PC, left out"
+    assert line in board.console().partition("board: restarting")[2]
+    assert board.pc1.lease() == PC1_ADDRESS
+    assert board.get("/h_dhcp.html").status == 200
+
+
+def test_a_posted_value_longer_than_its_field_is_refused_not_cut(board):
+    account = board.router.record(DIAL_ACCOUNT, 96)
+    unchanged = Unchanged(board)
+    dial = {"name": "me", "pass": "", "pass_v": "", "servername": "internet", "dial": "*99#"}
+    for form, fields in [
+        ("/h_wwan.cgi", dial | {"dial": "1234567890123456789"}),
+        ("/h_wwan.cgi", dial | {"name": "n" * 300}),
+        ("/h_wwan.cgi", dial | {"pass": "p" * 300, "pass_v": "p" * 300}),
+        ("/h_wwan.cgi", dial | {"servername": "internet.example.test"}),
+        ("/h_lan.cgi", lan_page() | {"domain": "d" * 40}),
+        ("/tools_ddns.cgi", {"ddnsEnable": 1, "ddns_host": "h" * 70, "ddns_user": "me"}),
+    ]:
+        expected = "The password is too long." if "pass" in fields and fields["pass"] else TOO_LONG
+        unchanged.check(board.post(form, fields).text, expected, (form, fields))
+    assert board.router.record(DIAL_ACCOUNT, 96) == account
+    # A value that fills its field is taken whole.
+    assert SAVED in board.post("/h_wwan.cgi", dial | {"dial": "123456789012345"}).text
+    number = board.router.record(DIAL_ACCOUNT + 80, 16)
+    assert number == struct.pack("16s", b"123456789012345")
