@@ -46,7 +46,7 @@ void changeProtocolNat(bool add, unsigned session, Ipv4 wan) {
         if (row.enabled == 0) continue;
         const std::string rule = format("protocol-based NAT of IP protocol %u", row.protocol);
         // A row left out when it was added has nothing to remove.
-        if (add ? !mayForwardTo(rule, row.IntIp) : isRouterItself(row.IntIp)) continue;
+        if (add ? !mayForwardTo(rule, row.IntIp) : !isForwardTarget(row.IntIp)) continue;
         const ForwardedRule forwarded{
             .kind = ForwardKind::Protocol, .flag = row.protocol, .wan = wan, .host = row.IntIp};
         if (const int result = change(session, forwarded)) {
