@@ -130,15 +130,18 @@ TEST_F(UsbSharing, FoldersAreListedFiveToAPage) {
     EXPECT_FALSE(change_dir(2));
 }
 
-TEST_F(UsbSharing, OnlyTheFileServerIsStopped) {
+TEST_F(UsbSharing, OnlyTheFileServerIsStoppedAndOnce) {
+    // The file server holds two locks, its pid file's and a database's.
     const auto lockHolder = [](const char* name) {
         Forked holder([name] {
             prctl(PR_SET_NAME, name);
             const Fd lock = lockFile(concat("/var/run/", name));
+            const Fd second = lockFile(concat("/var/run/", name, ".tdb"));
             return pause();
         });
         EXPECT_TRUE(eventually([&] {
-            return contains(readFile("/proc/locks").value(), format("WRITE %d ", holder.pid()));
+            return occurrences(readFile("/proc/locks").value(),
+                               format("WRITE %d ", holder.pid())) == 2;
         }));
         return holder;
     };

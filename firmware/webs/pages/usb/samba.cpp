@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "base/file.h"
 #include "base/process.h"
@@ -170,15 +171,19 @@ void samba_start() {
     for (const char* daemon : daemons) run({daemon, "-D"});
 }
 
-// The daemons lock their pid files, but so do other programs.
+// The daemons lock their pid files, but so do other programs. A daemon may be listed with more than
+// one lock; it is asked to stop once.
 void samba_stop() {
     const std::string locks = readFile("/proc/locks").value_or("");
     constexpr std::string_view writeLock = "WRITE ";
+    std::vector<pid_t> stopped;
     for (std::string_view line : splitLines(locks)) {
         const size_t found = line.find(writeLock);
         if (found == std::string_view::npos) continue;
         const pid_t holder = leadingNumber(line.substr(found + writeLock.size()));
-        if (isFileServer(holder)) run({"kill", "-15", std::to_string(holder)});
+        if (!isFileServer(holder) || std::ranges::find(stopped, holder) != stopped.end()) continue;
+        stopped.push_back(holder);
+        run({"kill", "-15", std::to_string(holder)});
     }
 }
 
