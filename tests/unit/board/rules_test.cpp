@@ -310,20 +310,24 @@ TEST_F(Rules, NothingLeadsTheWanToTheRouterItself) {
         });
     };
 
+    // What the console says of each rule that is left out for `why`.
+    const auto leftOut = [](Ipv4 host, const char* why) {
+        Lines lines;
+        for (const char* rule : {"virtual server of WAN port 80", "virtual server of WAN port 1723",
+                                 "DMZ host", "protocol-based NAT of IP protocol 6"}) {
+            lines.push_back(
+                format("[Kestrin: board] %s: %s %s, not forwarded", rule, host.str().c_str(), why));
+        }
+        return lines;
+    };
+
     // The router's own addresses, and those that are no single host, which its sockets take in.
     for (const Ipv4 router :
          {lanSide().ipAddr, Ipv4{192, 168, 0, 0}, Ipv4{192, 168, 0, 127}, wanAddress(0),
           wanAddress(1), Ipv4{0, 1, 2, 3}, Ipv4{127, 0, 0, 1}, Ipv4{224, 0, 0, 1},
           Ipv4{239, 255, 255, 250}, Ipv4{240, 0, 0, 1}, Ipv4{255, 255, 255, 255}}) {
         SCOPED_TRACE(router.str());
-        const auto left = [&](const char* rule) {
-            return format("[Kestrin: board] %s: %s is the router itself, not forwarded", rule,
-                          router.str().c_str());
-        };
-        EXPECT_EQ(
-            linesOf(forwardTo(router)),
-            Lines({left("virtual server of WAN port 80"), left("virtual server of WAN port 1723"),
-                   left("DMZ host"), left("protocol-based NAT of IP protocol 6")}));
+        EXPECT_EQ(linesOf(forwardTo(router)), leftOut(router, "is the router itself"));
         EXPECT_THAT(take(), Not(Contains(testing::ContainsRegex("Dmz|ProtocolBased|NaptServer"))));
         EXPECT_EQ(record.algCfgParam[0].localIp[0], Ipv4{});
         EXPECT_EQ(record.serverpCfgParam[0][0].enable, 1);  // The owner's rule is kept.
@@ -337,14 +341,8 @@ TEST_F(Rules, NothingLeadsTheWanToTheRouterItself) {
         .route = {10, 8, 0, 0}, .mask = {255, 255, 0, 0}, .gateway = {10, 9, 9, 9}, .interface = 1};
     for (const Ipv4 stranger : {Ipv4{192, 168, 0, 129}, Ipv4{10, 8, 0, 5}, Ipv4{10, 1, 2, 3}}) {
         SCOPED_TRACE(stranger.str());
-        const auto left = [&](const char* rule) {
-            return format("[Kestrin: board] %s: %s is not reached through the LAN, not forwarded",
-                          rule, stranger.str().c_str());
-        };
-        EXPECT_EQ(
-            linesOf(forwardTo(stranger)),
-            Lines({left("virtual server of WAN port 80"), left("virtual server of WAN port 1723"),
-                   left("DMZ host"), left("protocol-based NAT of IP protocol 6")}));
+        EXPECT_EQ(linesOf(forwardTo(stranger)),
+                  leftOut(stranger, "is not reached through the LAN"));
         EXPECT_THAT(take(), Not(Contains(testing::ContainsRegex("add(Dmz|Protocol|NaptServer)"))));
         EXPECT_EQ(record.algCfgParam[0].localIp[0], Ipv4{});
     }
