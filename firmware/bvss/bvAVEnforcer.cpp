@@ -38,7 +38,10 @@ bool isExemptHost(std::string_view host) {
     });
 }
 
-// A PC without a live logon gets the login page first.
+// A PC without a live logon gets the login page first. This rule is the enforcer's own, kept apart
+// from the filter's (ClientParental::stateAt) on purpose: it says when the dashboard may take over
+// the PC's browser, not whether the logon holds. So a session without a time limit counts only
+// once it has made no request for the whole interval: a PC in use under it is not taken over.
 bool isLoggedOn(const ClientParental& session, const UrlFilterConfig& config, uint32_t interval) {
     if (session.userName.empty()) return false;
     switch (session.mode) {
@@ -58,7 +61,7 @@ bool claimRedirect(ClientInfo& client, const UrlFilterConfig& config) {
     const bool reminding = !times.dashboardVisited && times.redirectCount < maxReminders;
     const uint32_t interval = reminding ? reminderInterval : settings.reportInterval;
     if (secondsSince(times.lastRedirect) <= interval) return false;
-    const bool needsLogon = config.pUrlFilterEnable == 1 && config.DefaultPeruserSetting != 0;
+    const bool needsLogon = config.filterMode() == FilterMode::PerUser;
     if (needsLogon && !isLoggedOn(client.parental, config, interval)) return false;
 
     times.redirectCount += 1;

@@ -25,16 +25,16 @@ struct Logon {
 
 // Ends a session whose time is up, or notes the activity and fills `logon`.
 std::optional<FilterResult> ageSession(ClientParental& session, uint32_t idleLimit, Logon& logon) {
-    if (session.userName.empty()) return FilterResult::NotLoggedOn;
     const auto now = bvci_Now();
     logon.mode = session.mode;
-    switch (session.stateAt(now, idleLimit)) {
-        case SessionState::None: return std::nullopt;  // A mode of no account: the default policy.
+    switch (session.stateAt(now, FilterMode::PerUser, idleLimit)) {
+        case SessionState::None: return FilterResult::NotLoggedOn;
+        case SessionState::Unapplied: return std::nullopt;  // The default policy.
         case SessionState::Idle: session.userName.clear(); return FilterResult::LogonIdle;
         case SessionState::Expired: session.userName.clear(); return FilterResult::LogonExpired;
         case SessionState::Live: break;
     }
-    if (logon.mode != SessionMode::ValidTime) session.lastActivity = now;
+    if (session.countsActivity()) session.lastActivity = now;
     logon.name = session.userName;
     logon.index = session.userIndex;
     return std::nullopt;
@@ -42,7 +42,7 @@ std::optional<FilterResult> ageSession(ClientParental& session, uint32_t idleLim
 
 // Ends an override whose time is up.
 bool isOverridden(ClientParental& session) {
-    if (session.overrideHoldsAt(bvci_Now())) return true;
+    if (session.overrideHoldsAt(bvci_Now(), FilterMode::OnePolicy)) return true;
     session.superuserOverride = 0;
     return false;
 }
@@ -50,7 +50,7 @@ bool isOverridden(ClientParental& session) {
 // The decision, where the PC's session makes it.
 std::optional<FilterResult> decideBySession(LanClient& client, const UrlFilterConfig& config,
                                             Logon& logon) {
-    const bool perUser = config.DefaultPeruserSetting != 0;
+    const bool perUser = config.filterMode() == FilterMode::PerUser;
     std::optional<FilterResult> decision;
     if (perUser) decision = FilterResult::NotLoggedOn;
     if (const auto mac = client.mac()) {
@@ -197,7 +197,7 @@ private:
 };
 
 FilterResult blockFor(const UrlFilterConfig& config, const Logon& logon) {
-    if (config.DefaultPeruserSetting == 0) return FilterResult::Block;
+    if (config.filterMode() != FilterMode::PerUser) return FilterResult::Block;
     return logon.mode == SessionMode::IdleTimeout ? FilterResult::BlockUser
                                                   : FilterResult::BlockUserDenied;
 }
@@ -206,7 +206,7 @@ FilterResult blockFor(const UrlFilterConfig& config, const Logon& logon) {
 
 FilterResult bvURLFilter(LanClient& client, const FilterRequest& request,
                          const UrlFilterConfig& config, RatingResult& rating) {
-    if (config.pUrlFilterEnable == 0) return FilterResult::Allow;
+    if (config.filterMode() == FilterMode::Off) return FilterResult::Allow;
 
     Logon logon{};
     if (const auto decision = decideBySession(client, config, logon)) return *decision;
@@ -225,6 +225,12 @@ FilterResult bvURLFilter(LanClient& client, const FilterRequest& request,
         .host = name ? std::string_view(*name) : request.host, .port = request.port, .path = path};
     const bool blocked = UrlJudge(config, *policy, logon, query).blocks(rating);
     return blocked ? blockFor(config, logon) : FilterResult::Allow;
+}
+
+bool appliesAccountOf(const ClientParental& session, const UrlFilterConfig& config, uint32_t now) {
+    const SessionState state = session.stateAt(now, config.filterMode(), config.pszIdleTime);
+    return state == SessionState::Live &&
+           bvSetCurrentPolicyByUser(session.userName.view(), session.userIndex, config);
 }
 
 std::string_view pathOfTarget(std::string_view target) {

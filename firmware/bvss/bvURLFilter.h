@@ -33,6 +33,10 @@ struct FilterRequest {
 [[nodiscard]] FilterResult bvURLFilter(LanClient& client, const FilterRequest& request,
                                        const UrlFilterConfig& config, RatingResult& rating);
 
+// Whether the filter applies, at `now`, the policy of the account that `session` names. The report
+// shows a PC's account only then.
+bool appliesAccountOf(const ClientParental& session, const UrlFilterConfig& config, uint32_t now);
+
 // A target without the scheme and host that it may start with.
 std::string_view pathOfTarget(std::string_view target);
 

@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "bvss/bvURLCategory.h"
 #include "bvss/bvURLFilterSchedule.h"
+#include "libbvClientInfo/client_record.h"
 
 namespace qm7 {
 
@@ -70,6 +71,11 @@ struct UrlFilterConfig {
     Text<17> pszVendorID;  // The router maker's, unlike pszVendorId.
     Text<16> pszBoxIP;     // Read it through bvGetBoxIp.
     Padding<3> padding2;
+
+    FilterMode filterMode() const {
+        if (pUrlFilterEnable == 0) return FilterMode::Off;
+        return DefaultPeruserSetting != 0 ? FilterMode::PerUser : FilterMode::OnePolicy;
+    }
 };
 static_assert(sizeof(UrlFilterConfig) == 5280);
 static_assert(offsetof(UrlFilterConfig, pUrlCacheSize) == 236);

@@ -91,9 +91,18 @@ struct ClientExp {
 
 enum class SessionMode : int16_t { IdleTimeout, ValidTime, NoLimit };
 
-// Where an account's session stands at a given time.
+// What the URL filter makes of the PCs' sessions, by the settings that it runs with.
+enum class FilterMode {
+    Off,        // Every request passes, whoever is logged on.
+    OnePolicy,  // The default policy for every PC; the parent's override frees one PC.
+    PerUser,    // Each PC by the policy of the account that it is logged on to; no override.
+};
+
+// Where a PC's session stands for the filter at a given time.
 enum class SessionState {
-    None,  // Nobody is logged on, or the mode is none that the filter knows.
+    None,       // Nobody is logged on.
+    Unapplied,  // Somebody is, but the filter applies no account: it is off, it has one policy
+                // for all, or the session's mode is none that it knows.
     Live,
     Idle,     // Longer without a request than the idle time-out.
     Expired,  // Past its valid time.
@@ -111,9 +120,11 @@ struct ClientParental {
     Padding<2> padding2;
     Be32 overrideEnd;
 
-    // The filter and the report both judge a session by these, so that they never disagree.
-    SessionState stateAt(uint32_t now, uint32_t idleLimit) const {
+    // The filter and the report both judge a session by these, so that the report never shows
+    // what the filter does not apply.
+    SessionState stateAt(uint32_t now, FilterMode filter, uint32_t idleLimit) const {
         if (userName.empty()) return SessionState::None;
+        if (filter != FilterMode::PerUser) return SessionState::Unapplied;
         switch (mode) {
             case SessionMode::IdleTimeout:
                 return now - lastActivity > idleLimit ? SessionState::Idle : SessionState::Live;
@@ -124,10 +135,17 @@ struct ClientParental {
             }
             case SessionMode::NoLimit: return SessionState::Live;
         }
-        return SessionState::None;
+        return SessionState::Unapplied;
     }
-    bool overrideHoldsAt(uint32_t now) const {
-        return superuserOverride != 0 && (validTime == 0 || now < overrideEnd);
+    // Whether each request of a live session counts as activity. An idle time-out runs from the
+    // last one; an unlimited session keeps it too, since the anti-virus enforcer reads it there.
+    bool countsActivity() const {
+        return mode == SessionMode::IdleTimeout || mode == SessionMode::NoLimit;
+    }
+
+    bool overrideHoldsAt(uint32_t now, FilterMode filter) const {
+        if (filter != FilterMode::OnePolicy || superuserOverride == 0) return false;
+        return validTime == 0 || now < overrideEnd;
     }
 };
 static_assert(sizeof(ClientParental) == 60);

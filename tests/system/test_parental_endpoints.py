@@ -18,6 +18,7 @@ ENDPOINTS = ("bv_GetRouterInfo", "bv_GetRouterBuild", "bv_GetReport", "bvLogon",
 LISTS = ("M", "T", "S", "N", "AS", "AP")
 COUNTS = "&MSPATCH_COUNT=1&TROJAN_COUNT=2&NETSHARE_COUNT=3&AVSOFT_COUNT=4&SPYWARE_COUNT=5&SCAN_DATE=6"
 REQUEST_LIMIT = 81920
+PARENT, CHILD = hashlib.md5(b"parent").hexdigest(), hashlib.md5(b"child").hexdigest()
 
 
 def head(endpoint, length):
@@ -210,15 +211,67 @@ def test_the_report_shows_a_session_only_while_the_filter_honours_it(new_board):
     assert dashboard_logon(board.pc1, 300) == dashboard_logon(board.pc1, 300, "child") == "OK"
     form = {"from": "user", "username": "parent", "passwd": hashlib.md5(b"parent").hexdigest()}
     assert "Logon successful." in board.pc2.post("/brisvane/bvLogon.cgi", form, auth=None).text
-    assert (session_of(board.pc1), session_of(board.pc2)) == (("child", "1"), ("parent", "1"))
+    assert (session_of(board.pc1), session_of(board.pc2)) == (("child", "0"), ("parent", "0"))
 
-    board.set_clock("2030-01-01 15:00")  # pc2's override has no end.
-    assert (session_of(board.pc1), session_of(board.pc2)) == (("", "0"), ("", "1"))
+    board.set_clock("2030-01-01 15:00")  # pc2's endless override counts for nothing here.
+    assert (session_of(board.pc1), session_of(board.pc2)) == (("", "0"), ("", "0"))
     assert parental.visit(SITE) == parental.visit(SITE, pc=board.pc2) == "login"
     assert dashboard_logon(board.pc2, 0, "parent") == "OK"
     board.set_clock("2030-01-02 15:00")
-    assert session_of(board.pc2) == ("parent", "1")
+    assert session_of(board.pc2) == ("parent", "0")
     assert parental.visit(SITE, pc=board.pc2) == "site"
+
+
+def logon(pc, **form):
+    return pc.post("/brisvane/bvLogon.cgi", form, auth=None).text
+
+
+def logout(*pcs):
+    for pc in pcs:
+        assert pc.get("/brisvane/bvLogout.cgi", auth=None).status == 200
+
+
+def test_the_report_shows_an_account_or_override_only_where_the_filter_applies_it(new_board):
+    parental = Parental(new_board()).power_on(speed=10)
+    board = parental.board
+    pc1, pc2 = board.pc1, board.pc2
+    pc2.lease()
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    override = {"from": "superuser", "passwd": PARENT, "valid_time": 3600}
+    child = {"from": "user", "username": "child", "passwd": CHILD}
+
+    # Each mode: what a PC without a logon sees of ADULT, then logons and what follows them.
+    per_user = {"per_user_setting": 1}
+    for changes, unknown, steps in (
+        ({}, "blocked", (
+            (pc1, override, ("", "1"), {ADULT: "site"}),
+            (pc2, child, ("", "0"), {GAMES: "site", ADULT: "blocked"}),
+        )),
+        (per_user, "login", (
+            (pc1, override, ("", "0"), {ADULT: "login"}),
+            (pc1, child, ("child", "0"), {ADULT: "blocked", GAMES: "blocked"}),
+        )),
+        ({"url_filter_enable": 0}, "site", (
+            (pc1, override, ("", "0"), {ADULT: "site"}),
+            (pc2, child, ("", "0"), {GAMES: "site", ADULT: "site"}),
+        )),
+    ):
+        parental.reload(**changes)
+        logout(pc1, pc2)
+        wait_for(lambda: parental.visit(ADULT, pc=pc2) == unknown, f"the filter with {changes}")
+        for pc, form, session, verdicts in steps:
+            assert "Logon successful." in logon(pc, **form)
+            assert session_of(pc) == session, (changes, form)
+            assert {site: parental.visit(site, pc=pc) for site in verdicts} == verdicts, form
+
+    # An account that the settings no longer have is the filter's no more.
+    parental.reload(**per_user)
+    logout(pc1)
+    assert "Logon successful." in logon(pc1, **child)
+    wait_for(lambda: session_of(pc1) == ("child", "0"), "the accounts")
+    parental.reload(**per_user, user1_name="grown up")
+    wait_for(lambda: session_of(pc1) == ("", "0"), "the account to go")
+    assert parental.visit(SITE) == "login"
 
 
 def test_an_account_whose_name_the_login_list_cuts_can_log_on(new_board, new_browser):

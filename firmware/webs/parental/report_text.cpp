@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/strings.h"
+#include "bvss/bvURLFilter.h"
 #include "bvss/bvURLFilterStatistic.h"
 #include "libbvClientInfo/bvClientInfo.h"
 #include "libbvClientInfo/bvIPMAC.h"
@@ -34,8 +35,9 @@ private:
 
 // ---- The filter ----
 
-// The session as the filter would judge it now: one whose time is up shows as ended, though its
-// record keeps it until the PC next browses.
+// The session as the filter would judge it now, in the mode that it runs in: an account only while
+// the filter applies its policy, an override only while it frees the PC. One whose time is up
+// shows as ended, though its record keeps it until the PC next browses.
 void dumpSession(Ipv4 caller, const UrlFilterConfig& config, Report& out) {
     const auto mac = LanClient(caller).mac();
     if (!mac) {
@@ -45,9 +47,10 @@ void dumpSession(Ipv4 caller, const UrlFilterConfig& config, Report& out) {
     } else {
         const ClientParental& session = client.parental;
         const uint32_t now = bvci_Now();
-        const bool live = session.stateAt(now, config.pszIdleTime) == SessionState::Live;
-        out.line("CurrentUser", live ? session.userName.view() : "");
-        out.line("SuperUser", session.overrideHoldsAt(now) ? session.superuserOverride.value() : 0);
+        const bool applied = appliesAccountOf(session, config, now);
+        const bool overridden = session.overrideHoldsAt(now, config.filterMode());
+        out.line("CurrentUser", applied ? session.userName.view() : "");
+        out.line("SuperUser", overridden ? session.superuserOverride.value() : 0);
     }
 }
 

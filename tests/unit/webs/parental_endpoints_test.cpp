@@ -334,8 +334,13 @@ TEST_F(Endpoints, TheReportCountsByAccountOnlyInPerUserMode) {
             HasSubstr("[FILTER_USER_9]\r\nUsername=\r\nStatus=0\r\n\r\n\r\n[Client_Report_0]")));
 }
 
-TEST_F(Endpoints, TheReportShowsASessionOnlyWhileItLasts) {
-    const auto shownAfter = [](std::string_view form, std::chrono::seconds wait) {
+// The report shows an account only while the filter applies its policy, and an override only
+// while it frees the PC: in the mode that the filter runs in, and until the time is up.
+TEST_F(Endpoints, TheReportShowsASessionOnlyWhereAndWhileTheFilterHonoursIt) {
+    enum Mode { OnePolicy, PerUser, Off };
+    const auto shownAfter = [](Mode mode, std::string_view form, std::chrono::seconds wait) {
+        setFilter({{"per_user_setting", mode == PerUser ? "1" : "0"},
+                   {"url_filter_enable", mode == Off ? "0" : "1"}});
         bvci_ResetClientTable();
         logon(form);
         sleepFor(wait);
@@ -343,22 +348,35 @@ TEST_F(Endpoints, TheReportShowsASessionOnlyWhileItLasts) {
         const size_t start = text.find("CurrentUser="), end = text.find("\r\n\r\n", start);
         return start == text.npos ? text : text.substr(start, end - start);
     };
-    const std::string parent = "from=superuser&passwd=5ecre7&valid_time=";
+    const std::string parent = "from=dashboard_perrouter&passwd=5ecre7&valid_time=";
     const std::string timed = "from=useroverride&username=kid&passwd=c0de&valid_time=";
     const std::string ordinary = "from=user&username=kid&passwd=c0de";  // Idle after 600 s.
-    const std::tuple<std::string, std::chrono::seconds, std::string> cases[] = {
-        {parent + "300", 299s, "CurrentUser=\r\nSuperUser=1"},
-        {parent + "300", 300s, "CurrentUser=\r\nSuperUser=0"},
-        {parent + "0", 1000h, "CurrentUser=\r\nSuperUser=1"},
-        {timed + "60", 60s, "CurrentUser=kid\r\nSuperUser=0"},
-        {timed + "60", 61s, "CurrentUser=\r\nSuperUser=0"},
-        {timed + "0", 1000h, "CurrentUser=kid\r\nSuperUser=0"},
-        {ordinary, 600s, "CurrentUser=kid\r\nSuperUser=0"},
-        {ordinary, 601s, "CurrentUser=\r\nSuperUser=0"},
+    const std::string none = "CurrentUser=\r\nSuperUser=0";
+    const std::tuple<Mode, std::string, std::chrono::seconds, std::string> cases[] = {
+        {OnePolicy, parent + "300", 299s, "CurrentUser=\r\nSuperUser=1"},
+        {OnePolicy, parent + "300", 300s, none},
+        {OnePolicy, parent + "0", 1000h, "CurrentUser=\r\nSuperUser=1"},
+        {OnePolicy, timed + "0", 0s, none},
+        {OnePolicy, ordinary, 0s, none},
+        {PerUser, parent + "300", 0s, none},
+        {PerUser, parent + "0", 0s, none},
+        {PerUser, timed + "60", 60s, "CurrentUser=kid\r\nSuperUser=0"},
+        {PerUser, timed + "60", 61s, none},
+        {PerUser, timed + "0", 1000h, "CurrentUser=kid\r\nSuperUser=0"},
+        {PerUser, ordinary, 600s, "CurrentUser=kid\r\nSuperUser=0"},
+        {PerUser, ordinary, 601s, none},
+        {Off, parent + "0", 0s, none},
+        {Off, timed + "0", 0s, none},
     };
-    for (const auto& [form, wait, shown] : cases) {
-        EXPECT_EQ(shownAfter(form, wait), shown) << form << " " << wait.count();
+    for (const auto& [mode, form, wait, shown] : cases) {
+        EXPECT_EQ(shownAfter(mode, form, wait), shown)
+            << mode << " " << form << " " << wait.count();
     }
+
+    // An account that the settings no longer have is the filter's no more.
+    EXPECT_EQ(shownAfter(PerUser, timed + "0", 0s), "CurrentUser=kid\r\nSuperUser=0");
+    setFilter({{"user1_name", "grown up"}});
+    EXPECT_THAT(report("action=get"), HasSubstr(none + "\r\n\r\n"));
 }
 
 TEST_F(Endpoints, APcReportsOnlyForItselfAndOnlyInFull) {
