@@ -300,6 +300,78 @@ def test_an_account_whose_name_the_login_list_cuts_can_log_on(new_board, new_bro
     assert parental.visit(SITE, pc=board.pc2) == "site"
 
 
+# Pairs of account names that a form or the login list could mix up: the parent's account first,
+# which blocks nothing, then the child's, which blocks games.
+LOOKALIKE_NAMES = (("a b", "a+b"), ("D" * 32 + "1", "D" * 32 + "2"), ("C" * 32, "C" * 32 + "X"))
+ACCOUNTS = {"per_user_setting": 1, "idle_timeout": 86400}
+
+
+def test_every_account_logs_on_from_its_own_entry_in_the_login_list(new_board, new_browser):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board = parental.board
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    browser = new_browser(board.pc1)
+
+    def login_list():
+        """The names that the login page offers, once the browser is shown it."""
+        if shown(browser, SITE) != "login":
+            return None
+        return [option.text for option in Select(browser.find_element(By.NAME, "username")).options]
+
+    for names in LOOKALIKE_NAMES:
+        parental.reload(**ACCOUNTS, user0_name=names[0], user1_name=names[1])
+        listed = [name[:32] for name in names]
+        for entry, password, games in ((0, "parent", "site"), (1, "child", "blocked")):
+            logout(board.pc1)
+            wait_for(lambda: login_list() == listed, f"the login list of {names}")
+            Select(browser.find_element(By.NAME, "username")).select_by_index(entry)
+            browser.find_element(By.NAME, "passwd").send_keys(password)
+            browser.find_element(By.NAME, "submit").click()
+            wait_to_show(browser, f"Welcome to {SITE}")
+            assert session_of(board.pc1) == (listed[entry], "0")
+            assert shown(browser, GAMES) == games, names[entry]
+
+
+def test_a_posted_name_is_decoded_once_and_the_password_picks_among_alike_names(new_board):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board, pc = parental.board, parental.board.pc1
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    done, wrong = "Logon successful.", "The password for the selected user is incorrect."
+    unknown = "Internal Error: 7"
+    d, c = "D" * 32, "C" * 32
+
+    # The name as curl posts it, the password, the answer, the report's user, and games.
+    for names, cases in (
+        (LOOKALIKE_NAMES[0], (
+            ("a+b", PARENT, done, "a b", "site"),
+            ("a%20b", PARENT, done, "a b", "site"),
+            ("a%2Bb", CHILD, done, "a+b", "blocked"),
+            ("a%2bb", CHILD, done, "a+b", "blocked"),
+            ("a+b", CHILD, wrong, "", "login"),
+            ("a%252Bb", CHILD, unknown, "", "login"),
+        )),
+        (LOOKALIKE_NAMES[1], (
+            (d, PARENT, done, d, "site"),
+            (d, CHILD, done, d, "blocked"),
+            (d + "2", CHILD, done, d, "blocked"),
+            (d + "2", PARENT, wrong, "", "login"),
+        )),
+        (LOOKALIKE_NAMES[2], (
+            (c, PARENT, done, c, "site"),
+            (c, CHILD, done, c, "blocked"),
+            (c + "X", PARENT, wrong, "", "login"),
+        )),
+    ):
+        parental.reload(**ACCOUNTS, user0_name=names[0], user1_name=names[1])
+        wait_for(lambda: report(pc)["FILTER_USER_1"]["Username"] == names[1][:32], "the accounts")
+        for name, digest, answer, user, games in cases:
+            logout(pc)
+            body = f"from=user&username={name}&passwd={digest}"
+            page = parental.curl(f"http://{LAN_ADDRESS}/brisvane/bvLogon.cgi", "--data", body)
+            assert answer in page, name
+            assert (session_of(pc)[0], parental.visit(GAMES)) == (user, games), (name, digest)
+
+
 def test_the_report_of_sixteen_full_clients_comes_whole(board):
     pc = board.pc2
     pc.lease()

@@ -86,7 +86,9 @@ std::string bvShowLogoutPage(std::string_view from) {
 EndpointReply bvLogonCgi(const EndpointCall& call) {
     const auto field = [&](std::string_view key) { return call.value(key).value_or(""); };
     const std::string_view from = field("from");
-    const Credentials posted{field("username"), field("passwd"), field("valid_time")};
+    // A form encodes the name as any posted text: "+" is a space, "%2B" a plus.
+    const std::string username = strdecode(field("username"));
+    const Credentials posted{username, field("passwd"), field("valid_time")};
     const std::string url = strdecode(field("req_url")), category = strdecode(field("category"));
 
     const auto result = verify(from, posted, call.peer);

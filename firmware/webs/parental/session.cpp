@@ -1,13 +1,13 @@
 #include "webs/parental/session.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "base/strings.h"
 #include "bvss/bvURLFilterConf.h"
 #include "bvss/bvnfRequestInterface.h"
 #include "libbvClientInfo/bvClientInfo.h"
 #include "libbvClientInfo/bvIPMAC.h"
-#include "webs/http/decode.h"
 #include "webs/parental/filter_file.h"
 
 namespace qm7 {
@@ -26,18 +26,38 @@ LogonResult checkPassword(std::string_view stored, std::string_view posted) {
     return stored == posted ? LogonResult::Done : LogonResult::WrongPassword;
 }
 
-// An account answers to its whole name and to the name that the login list offers for it. A whole
-// name comes first, so that an account named as another's listed form is never taken for it.
-std::optional<int> findAccount(const FilterFile& file, std::string_view name) {
-    const auto find = [&](auto&& matches) -> std::optional<int> {
-        for (int index = 0; index < accountCount && !name.empty(); ++index) {
-            const bool enabled = leadingNumber(file.text(accountKey(index, "status"))) != 0;
-            if (enabled && matches(file.text(accountKey(index, "name")))) return index;
+// The enabled accounts that answer to `name`: those of that whole name, then those that the login
+// list shows by it, each in account order. Names that the list cuts to one may be several.
+std::vector<int> accountsNamed(const FilterFile& file, std::string_view name) {
+    std::vector<int> accounts, byListedName;
+    for (int index = 0; index < accountCount && !name.empty(); ++index) {
+        if (leadingNumber(file.text(accountKey(index, "status"))) == 0) continue;
+        const std::string_view stored = file.text(accountKey(index, "name"));
+        if (stored == name) {
+            accounts.push_back(index);
+        } else if (listedName(stored) == name) {
+            byListedName.push_back(index);
         }
-        return std::nullopt;
-    };
-    if (auto whole = find([&](std::string_view stored) { return stored == name; })) return whole;
-    return find([&](std::string_view stored) { return listedName(stored) == name; });
+    }
+    accounts.insert(accounts.end(), byListedName.begin(), byListedName.end());
+    return accounts;
+}
+
+// Of the accounts that answer to the posted name, the first whose password was posted.
+struct AccountChoice {
+    std::optional<int> index;
+    LogonResult failure = LogonResult::NoSuchAccount;
+};
+AccountChoice chooseAccount(const FilterFile& file, const Credentials& posted) {
+    AccountChoice choice;
+    for (int index : accountsNamed(file, posted.username)) {
+        const LogonResult checked =
+            checkPassword(file.text(accountKey(index, "pass")), posted.passwd);
+        if (checked == LogonResult::Done) return {index};
+        // A wrong password says more than an account that has none.
+        if (choice.failure != LogonResult::WrongPassword) choice.failure = checked;
+    }
+    return choice;
 }
 
 // The PC's MAC. A PC that is new gets a record, and its security agent a query.
@@ -108,19 +128,16 @@ LogonResult bvVerifyUserPassword(const Credentials& posted, LogonKind kind, Ipv4
     const FilterFile file;
     if (!file) return LogonResult::NoConfiguration;
 
-    // The dashboard posts a name as it is, a browser encodes it.
-    auto index = findAccount(file, posted.username);
-    if (!index) index = findAccount(file, strdecode(posted.username));
-    if (!index) return LogonResult::NoSuchAccount;
-    const LogonResult checked = checkPassword(file.text(accountKey(*index, "pass")), posted.passwd);
-    if (checked != LogonResult::Done) return checked;
+    const AccountChoice chosen = chooseAccount(file, posted);
+    if (!chosen.index) return chosen.failure;
+    const int index = *chosen.index;
 
-    const std::string_view name = file.text(accountKey(*index, "name"));
+    const std::string_view name = file.text(accountKey(index, "name"));
     const SessionMode mode = modeFor(kind, file);
     return storeLogon(client, kind == LogonKind::Timed ? validTimeOf(posted) : 0, __func__,
                       [&](ClientParental& session, uint32_t validTime) {
                           session.userName = listedName(name);
-                          session.userIndex = static_cast<int16_t>(*index);
+                          session.userIndex = static_cast<int16_t>(index);
                           session.logonTime = session.lastActivity = bvci_Now();
                           limitSession(session, mode, validTime);
                       });

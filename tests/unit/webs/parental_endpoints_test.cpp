@@ -136,7 +136,7 @@ TEST_F(Endpoints, AFailedLogonSaysWhyAndStartsNoSession) {
         {user + "&username=off&passwd=0ff", "ERROR=7"},
         {user + "&username=nopass&passwd=x", "ERROR=3"},
         {user + "&username=kid&passwd=01d", "PASSERROR"},
-        {user + "&username=kid&passwd=1a7e", "PASSERROR"},
+        {user + "&username=kid&passwd=f00", "PASSERROR"},
         {"from=dashboard&passwd=5ecre7&valid_time=60", ""},
         {"passwd=5ecre7&valid_time=60", ""},
     };
@@ -225,9 +225,55 @@ TEST_F(Endpoints, AnAccountAnswersToTheNameThatTheLoginListOffers) {
                {"user7_status", "1"},
                {"user7_pass", "s3ven"},
                {"user7_catetory_preset", "0"}});
-    EXPECT_EQ(logon(concat("from=dashboard_peruser&valid_time=0&passwd=s3ven&username=", listed)),
-              "OK");
-    EXPECT_EQ(pc1.record().parental.userIndex, 7);
+    for (const auto& [password, account] : {std::pair{"s3ven", 7}, {"10n9", 6}}) {
+        EXPECT_EQ(logon(concat("from=dashboard_peruser&valid_time=0&username=", listed,
+                               "&passwd=", password)),
+                  "OK");
+        EXPECT_EQ(pc1.record().parental.userIndex, account) << password;
+    }
+}
+
+TEST_F(Endpoints, ANameIsReadAsAFormEncodesItAndThePasswordPicksAmongAlikeNames) {
+    const std::string cut(32, 'D');
+    setFilter({{"user6_name", "a b"},
+               {"user6_status", "1"},
+               {"user6_pass", "5pace"},
+               {"user7_name", "a+b"},
+               {"user7_status", "1"},
+               {"user7_pass", "p1u5"},
+               {"user8_name", cut + "1"},
+               {"user8_status", "1"},
+               {"user8_pass", "d1"},
+               {"user9_name", cut + "2"},
+               {"user9_status", "1"},
+               {"user9_pass", "d2"}});
+    for (const char* key : {"user6", "user7", "user8", "user9"}) {
+        setParams("url_filtering", {{concat(key, "_catetory_preset"), "0"}});
+    }
+    bvLoadUrlFilterConf(bvConfFile);
+    const std::tuple<std::string, std::string, std::string, int> cases[] = {
+        {"a+b", "5pace", "OK", 6},
+        {"a%20b", "5pace", "OK", 6},
+        {"a%2Bb", "p1u5", "OK", 7},
+        {"a+b", "p1u5", "PASSERROR", 0},
+        {"a%252Bb", "p1u5", "ERROR=7", 0},
+        {cut, "d1", "OK", 8},
+        {cut, "d2", "OK", 9},
+        {cut + "2", "d2", "OK", 9},
+        {cut + "2", "d1", "PASSERROR", 0},
+        {cut, "5pace", "PASSERROR", 0},
+        {"kid", "c0de", "OK", 1},
+        {"kid", "1a7e", "OK", 2},
+        {"kid", "01d", "PASSERROR", 0},  // Only the disabled one has it.
+    };
+    for (const auto& [name, password, answer, account] : cases) {
+        bvci_ResetClientTable();
+        EXPECT_EQ(logon(concat("from=dashboard_peruser&valid_time=0&username=", name,
+                               "&passwd=", password)),
+                  answer)
+            << name << " " << password;
+        EXPECT_EQ(pc1.record().parental.userIndex, account) << name << " " << password;
+    }
 }
 
 TEST_F(Endpoints, AnOverrideEndsAtItsTimeWhoeverLogsOnMeanwhile) {
