@@ -31,18 +31,7 @@ bool isWanAddress(Ipv4 host) {
     return false;
 }
 
-bool isInSubnet(const IfCfgParam& lan, Ipv4 host) {
-    return (host & lan.ipMask) == (lan.ipAddr & lan.ipMask);
-}
-
 }  // namespace
-
-bool isHostOf(const IfCfgParam& lan, Ipv4 host) {
-    const Ipv4 hostBits = ~lan.ipMask;
-    const Ipv4 hostPart = host & hostBits;
-    return !lan.ipMask.isZero() && isInSubnet(lan, host) && !hostPart.isZero() &&
-           hostPart != hostBits && host != lan.ipAddr;
-}
 
 bool isReachedThroughLan(Ipv4 host) {
     const IfCfgParam& lan = lanSide();

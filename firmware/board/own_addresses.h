@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/address.h"
+#include "config/lan_rules.h"
 #include "config/record.h"
 
 namespace qm7 {
@@ -17,10 +18,6 @@ namespace qm7 {
 // network (0/8), loopback (127/8), multicast (224/4), the reserved block (240/4) and the limited
 // broadcast. A host beyond the LAN, reached by a static route, is not among them.
 bool isRouterItself(Ipv4 host);
-
-// Whether `host` is an address that a PC of this LAN may have: inside its subnet, neither its
-// network nor its broadcast address, and not the router's own address.
-bool isHostOf(const IfCfgParam& lan, Ipv4 host);
 
 // RoutingCfgParam::interface of a static route on the LAN.
 inline constexpr uint8_t lanRouteInterface = 1;
