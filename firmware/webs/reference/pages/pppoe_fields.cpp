@@ -33,15 +33,20 @@ Fields destinationFields(PppoeCfgParam& session, size_t rule) {
             field::text("destnet", session.destnet[rule])};
 }
 
-void storeSession(const Request& request, PppoeCfgParam& session, std::string_view suffix) {
-    storeFields(request, accountFields(session), suffix);
-    storeFields(request, dialFields(session), suffix);
+bool storeSession(const Request& request, PppoeCfgParam& session, std::string_view suffix) {
+    if (!fitsFields(request, accountFields(session), suffix) ||
+        !storeFields(request, dialFields(session), suffix)) {
+        return false;
+    }
+    (void)storeFields(request, accountFields(session), suffix);
     Number(session.mtu).limit(smallestMtu, largestMtu);
+    return true;
 }
 
-void storeUnnumbered(const Request& request, PppoeCfgParam& session) {
-    storeFields(request, blockFields(session));
+bool storeUnnumbered(const Request& request, PppoeCfgParam& session) {
+    if (!storeFields(request, blockFields(session))) return false;
     session.unnumberedNapt = request.number("unnumberedNapt");
+    return true;
 }
 
 }  // namespace qm7::reference

@@ -86,7 +86,7 @@ void resetPort(uint32_t port) {
 void setPort(const Request& request, uint32_t port) {
     QosCfgParam::PortBased& stored = portRow(port).un.port_based;
     const QosCfgParam::PortBased before = stored;
-    storeFields(request, portFields(stored), std::to_string(port));
+    (void)storeFields(request, portFields(stored), std::to_string(port));  // Checked first.
     rtl8651_setPortPriorityQueue(port, stored.isHigh);
     rtl8651_setFlowControl(port, stored.enableFlowCtrl);
     if (rtl8651_setEthernetPortBandwidthControl(port, incoming, stored.inRL) != 0) {
@@ -136,6 +136,11 @@ void asp_setQos(Request& request) {
 }
 
 void asp_setQos1(Request& request) {
+    for (uint32_t port = 0; port < qosPortRows; ++port) {
+        if (!fitsFields(request, portFields(portRow(port).un.port_based), std::to_string(port))) {
+            return refuseValue(request);
+        }
+    }
     const bool on = storeSwitch(request, portRow(0));
     for (uint32_t port = 0; port < qosPortRows; ++port) {
         if (on) {

@@ -39,6 +39,14 @@ WlanCfgParam& cardAt(unsigned card) {
     return pRomeCfgParam->wlanCfgParam[card];
 }
 
+// Whether `fieldsOf` each card fit what is posted for it.
+bool cardsFit(const Request& request, Fields (*fieldsOf)(WlanCfgParam&)) {
+    for (unsigned card = 0; card < wirelessCards; ++card) {
+        if (!fitsFields(request, fieldsOf(cardAt(card)), std::to_string(card))) return false;
+    }
+    return true;
+}
+
 bool usesPassphrase(unsigned cryptType) {
     return cryptType == firstPassphraseKind || cryptType == lastPassphraseKind;
 }
@@ -143,9 +151,10 @@ int asp_wlanBasic(Request& request, const Arguments& arguments) {
 }
 
 void asp_setWlanBasic(Request& request) {
+    if (!cardsFit(request, basicFields)) return refuseValue(request);
     for (unsigned card = 0; card < wirelessCards; ++card) {
         const std::string suffix = std::to_string(card);
-        storeFields(request, basicFields(cardAt(card)), suffix);
+        (void)storeFields(request, basicFields(cardAt(card)), suffix);
         cardAt(card).channel = request.number("channel" + suffix);
     }
     // The answer goes first: the browser may be on the radio.
@@ -166,9 +175,10 @@ int asp_wlanAdvance(Request& request, const Arguments& arguments) {
 }
 
 void asp_setWlanAdvance(Request& request) {
+    if (!cardsFit(request, advancedFields)) return refuseValue(request);
     for (unsigned index = 0; index < wirelessCards; ++index) {
         WlanCfgParam& card = cardAt(index);
-        storeFields(request, advancedFields(card), std::to_string(index));
+        (void)storeFields(request, advancedFields(card), std::to_string(index));
         Number(card.frag).limit(smallestFragment, largestFragment);
         Number(card.rts).limit(0, largestRts);
         Number(card.beacon).limit(shortestBeacon, longestBeacon);
@@ -186,9 +196,10 @@ int asp_wlanSecurity(Request& request, const Arguments& arguments) {
 }
 
 void asp_setWlanSecurity(Request& request) {
+    if (!cardsFit(request, securityFields)) return refuseValue(request);
     publishFile(authenticatorFile, "");
     for (unsigned card = 0; card < wirelessCards; ++card) {
-        storeFields(request, securityFields(cardAt(card)), std::to_string(card));
+        (void)storeFields(request, securityFields(cardAt(card)), std::to_string(card));
         std::printf("Crypt: %d, Auth: %d\n", cardAt(card).cryptType, cardAt(card).authType);
         switchInterface(card, "down");
     }
