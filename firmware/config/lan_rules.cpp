@@ -12,12 +12,6 @@ bool isInSubnet(const IfCfgParam& lan, Ipv4 host) {
     return (host & lan.ipMask) == (lan.ipAddr & lan.ipMask);
 }
 
-bool isUnicast(Ipv4 address) {
-    constexpr uint8_t loopback = 127, firstMulticast = 224;
-    const uint8_t network = address.octets[0];
-    return network != 0 && network != loopback && network < firstMulticast;
-}
-
 bool holdsAPc(const IfCfgParam& lan, Pool pool) {
     const Ipv4 first = lan.ipAddr.withLastOctet(pool.first);
     const Ipv4 last = lan.ipAddr.withLastOctet(pool.last);
@@ -43,7 +37,55 @@ std::optional<Pool> cut(const IfCfgParam& lan, Pool pool) {
     return holdsAPc(lan, fitted) ? std::optional(fitted) : std::nullopt;
 }
 
+const IfCfgParam& lanOf(const RomeCfgParam& record) {
+    return record.ifCfgParam[lanRow];
+}
+
+// The broadcast reaches the router's own services along with every PC.
+bool isLanBroadcast(const IfCfgParam& lan, Ipv4 host) {
+    const Ipv4 hostBits = ~lan.ipMask;
+    if (lan.ipMask.isZero() || (lan.ipAddr & lan.ipMask) != (host & lan.ipMask)) return false;
+    return (host & hostBits).isZero() || (host & hostBits) == hostBits;
+}
+
+constexpr uint8_t thisNetwork = 0, loopback = 127, firstMulticast = 224;
+
+// Multicast, the reserved block above it and the limited broadcast all begin at 224.
+bool isNoSingleHost(Ipv4 host) {
+    const uint8_t first = host.octets[0];
+    return first == thisNetwork || first == loopback || first >= firstMulticast;
+}
+
+// 0.0.0.0 stands for a session that is down.
+bool isWanAddress(const RomeCfgParam& record, Ipv4 host) {
+    const IfCfgParam& wan = record.ifCfgParam[wanRow];
+    if (wan.connType != CONNTYPE_MULTIPLE_PPPOE) return !wan.ipAddr.isZero() && wan.ipAddr == host;
+    return std::ranges::any_of(record.pppoeCfgParam, [&](const PppoeCfgParam& session) {
+        return !session.ipAddr.isZero() && session.ipAddr == host;
+    });
+}
+
 }  // namespace
+
+bool isRouterItself(const RomeCfgParam& record, Ipv4 host) {
+    const IfCfgParam& lan = lanOf(record);
+    return isNoSingleHost(host) || host == lan.ipAddr || isLanBroadcast(lan, host) ||
+           isWanAddress(record, host);
+}
+
+bool isReachedThroughLan(const RomeCfgParam& record, Ipv4 host) {
+    const IfCfgParam& lan = lanOf(record);
+    if (isHostOf(lan, host)) return true;
+    for (const RoutingCfgParam& route : record.routingCfgParam) {
+        if (route.interface != lanRouteInterface || !isHostOf(lan, route.gateway)) continue;
+        if ((host & route.mask) == (route.route & route.mask)) return true;
+    }
+    return false;
+}
+
+bool isForwardTarget(const RomeCfgParam& record, Ipv4 host) {
+    return !isRouterItself(record, host) && isReachedThroughLan(record, host);
+}
 
 bool isHostOf(const IfCfgParam& lan, Ipv4 host) {
     const Ipv4 hostBits = ~lan.ipMask;
@@ -55,7 +97,7 @@ bool isHostOf(const IfCfgParam& lan, Ipv4 host) {
 LanFault lanFault(const IfCfgParam& lan) {
     constexpr uint32_t smallestHostPart = 3;  // The router and one PC.
     const Ipv4 hostBits = ~lan.ipMask;
-    if (!isUnicast(lan.ipAddr)) return LanFault::Address;
+    if (isNoSingleHost(lan.ipAddr)) return LanFault::Address;
     if (lan.ipMask.isZero() || !lan.ipMask.isNetmask() || hostBits.value() < smallestHostPart) {
         return LanFault::Mask;
     }

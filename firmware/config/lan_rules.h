@@ -4,13 +4,34 @@
 
 #include <cstdint>
 
-#include "config/record_network.h"
+#include "config/record.h"
 
 namespace qm7 {
 
 // Whether `host` is an address that a PC of this LAN may have: inside its subnet, neither its
 // network nor its broadcast address, and not the router's own address.
 bool isHostOf(const IfCfgParam& lan, Ipv4 host);
+
+// The addresses at which the router itself answers: the LAN address, the LAN's broadcast address
+// and its network address (an older form of the same broadcast), and the address that each WAN
+// session of the record has now. So does every address that names no single host, which the
+// router's own sockets take in along with anyone else: this network (0/8), loopback (127/8),
+// multicast (224/4), the reserved block (240/4) and the limited broadcast. A host beyond the LAN,
+// reached by a static route, is not among them.
+bool isRouterItself(const RomeCfgParam& record, Ipv4 host);
+
+// RoutingCfgParam::interface of a static route on the LAN.
+inline constexpr uint8_t lanRouteInterface = 1;
+
+// Whether traffic for `host` leaves the router on the LAN: the host is one of the LAN's, or a
+// static route on the LAN leads to it through a gateway that is. Anything else would go back out to
+// the WAN, into the carrier's network.
+bool isReachedThroughLan(const RomeCfgParam& record, Ipv4 host);
+
+// Whether a rule may send WAN traffic on to `host`: a host reached through the LAN that is not the
+// router itself. No rule may send WAN traffic on to the router: that would open the pages and the
+// proxy to the WAN, which only remote management may do, and only for the sources that it permits.
+bool isForwardTarget(const RomeCfgParam& record, Ipv4 host);
 
 enum class LanFault : uint8_t { None, Address, Mask };
 
