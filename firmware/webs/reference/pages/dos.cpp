@@ -209,7 +209,9 @@ void asp_setDosProc(Request& request) {
     }
     DosCfgParam& dos = pRomeCfgParam->dosCfgParam[session];
     const auto before = dos.sipblock_enable;
-    dos.sipblock_enable = request.number("sipblock_enable");
+    if (!storeFields(request, {field::number("sipblock_enable", dos.sipblock_enable)})) {
+        return refuseValue(request);
+    }
     if (dos.sipblock_enable == 1) {
         const bool stored = storeForBothSessions(request, [](DosCfgParam& each) {
             return field::number("sipblock_prisontime", each.sipblock_PrisonTime);

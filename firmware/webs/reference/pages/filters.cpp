@@ -138,7 +138,7 @@ int asp_udpBlocking(Request& request, const Arguments& arguments) {
 void asp_setUdpBlocking(Request& request) {
     const unsigned session = postedSession(request);
     UdpblockCfgParam& blocking = pRomeCfgParam->udpblockCfgParam[session];
-    blocking.size = request.number("size");
+    if (!storeFields(request, {field::number("size", blocking.size)})) return refuseValue(request);
     blocking.enable = request.number("enable") == 1;
     save(request, TabId::Udpblock);
     udp_tableDriverAccess(session);

@@ -117,7 +117,9 @@ int asp_upnp(Request& request, const Arguments&) {
 }
 
 void asp_setUpnp(Request& request) {
-    pRomeCfgParam->upnpCfgParam.enable = request.number("enable");
+    if (!storeFields(request, {field::number("enable", pRomeCfgParam->upnpCfgParam.enable)})) {
+        return refuseValue(request);
+    }
     if (pRomeCfgParam->upnpCfgParam.enable == 1) {
         upnp_start();
     } else {

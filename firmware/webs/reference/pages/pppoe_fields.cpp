@@ -44,9 +44,8 @@ bool storeSession(const Request& request, PppoeCfgParam& session, std::string_vi
 }
 
 bool storeUnnumbered(const Request& request, PppoeCfgParam& session) {
-    if (!storeFields(request, blockFields(session))) return false;
-    session.unnumberedNapt = request.number("unnumberedNapt");
-    return true;
+    return storeFields(request, blockFields(session)) &&
+           storeFields(request, {field::number("unnumberedNapt", session.unnumberedNapt)});
 }
 
 }  // namespace qm7::reference

@@ -123,12 +123,21 @@ int asp_qos(Request& request, const Arguments&) {
     return 0;
 }
 
+// The port input of a policy row, or none.
+Fields policyPortFields(size_t row) {
+    if (!policies[row].portInput) return {};
+    return {field::number(policies[row].portInput, policyRow(row).un.policy_based.portNumber)};
+}
+
 void asp_setQos(Request& request) {
+    for (size_t row = 0; row < qosPolicyRows; ++row) {
+        if (!fitsFields(request, policyPortFields(row))) return refuseValue(request);
+    }
     const bool on = storeSwitch(request, policyRow(0));
     for (size_t row = 0; on && row < qosPolicyRows; ++row) {
         QosCfgParam::PolicyBased& stored = policyRow(row).un.policy_based;
         stored.isHigh = request.text(policies[row].radio) != "low";
-        if (policies[row].portInput) stored.portNumber = request.number(policies[row].portInput);
+        (void)storeFields(request, policyPortFields(row));
     }
     rtl8651_flushPolicyBasedQoS();
     qos_addPolicies();

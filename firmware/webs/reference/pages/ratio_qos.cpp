@@ -125,7 +125,8 @@ bool storeRate(const Request& request) {
 
 // False when a value does not fit its field.
 bool addFlow(const Request& request) {
-    const auto ratio = static_cast<uint8_t>(request.number("ratio"));
+    uint8_t ratio = 0;
+    if (!storeFields(request, {field::number("ratio", ratio)})) return false;
     const bool guaranteed = bothQueuesHaveRoom()
                                 ? static_cast<uint8_t>(request.number("queue")) != 0
                                 : remainingRatio(true) != 0;
@@ -174,7 +175,9 @@ int asp_ratio_qos(Request& request, const Arguments& arguments) {
 
 void asp_setRatio_qos(Request& request) {
     const auto wasEnabled = table().enable;
-    table().enable = request.number("enable");
+    if (!storeFields(request, {field::number("enable", table().enable)})) {
+        return refuseValue(request);
+    }
     if (request.text("deleteSelected") == "Delete Selected") {
         deleteSelected(request);
     } else if (request.text("deleteAll") == "Delete All") {

@@ -40,6 +40,9 @@ WlanCfgParam& cardAt(unsigned card) {
 }
 
 // Whether `fieldsOf` each card fit what is posted for it.
+// The basic form posts the channel as a number, and the page shows it as a choice.
+Fields postedBasicFields(WlanCfgParam& card);
+
 bool cardsFit(const Request& request, Fields (*fieldsOf)(WlanCfgParam&)) {
     for (unsigned card = 0; card < wirelessCards; ++card) {
         if (!fitsFields(request, fieldsOf(cardAt(card)), std::to_string(card))) return false;
@@ -72,6 +75,12 @@ void showAlias(Request& request, std::string_view item) {
 Fields basicFields(WlanCfgParam& card) {
     return {field::text("name", card.aliasName), field::text("ssid", card.ssid),
             field::flag("enable", card.enable)};
+}
+
+Fields postedBasicFields(WlanCfgParam& card) {
+    Fields fields = basicFields(card);
+    fields.push_back(field::number("channel", card.channel));
+    return fields;
 }
 
 void showBasic(Request& request, std::string_view item, WlanCfgParam& card,
@@ -151,11 +160,10 @@ int asp_wlanBasic(Request& request, const Arguments& arguments) {
 }
 
 void asp_setWlanBasic(Request& request) {
-    if (!cardsFit(request, basicFields)) return refuseValue(request);
+    if (!cardsFit(request, postedBasicFields)) return refuseValue(request);
     for (unsigned card = 0; card < wirelessCards; ++card) {
         const std::string suffix = std::to_string(card);
-        (void)storeFields(request, basicFields(cardAt(card)), suffix);
-        cardAt(card).channel = request.number("channel" + suffix);
+        (void)storeFields(request, postedBasicFields(cardAt(card)), suffix);
     }
     // The answer goes first: the browser may be on the radio.
     saveAndRedirect(request, TabId::Wlan, "wireless_basic.asp");
