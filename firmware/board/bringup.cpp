@@ -23,6 +23,7 @@
 #include "board/virtual_servers.h"
 #include "board/wan.h"
 #include "board/wireless.h"
+#include "config/lan_rules.h"
 #include "rtl8651/rtl8651.h"
 
 namespace qm7 {
@@ -120,7 +121,7 @@ int sysInit(void (*setUpNetwork)()) {
     } else {
         upnp_start();
     }
-    if (record.dhcpsCfgParam.enable == 1) dhcps_start();
+    if (isDhcpServerOn(record.dhcpsCfgParam)) dhcps_start();
     remoteMgmt_tableDriverAccess();
     return macFilterResult;
 }

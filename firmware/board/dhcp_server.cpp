@@ -10,6 +10,7 @@
 #include "board/staged.h"
 #include "board/template_file.h"
 #include "board/wan.h"
+#include "config/lan_rules.h"
 #include "platform/clock.h"
 
 namespace qm7 {
@@ -88,6 +89,21 @@ bool writeConfiguration() {
     return true;
 }
 
+// Flash written before the pages kept the pool inside the LAN may hold one that hands out no
+// address of it, or the router's: the PCs would be cut off from the router.
+void fitPool(DhcpsCfgParam& server) {
+    const Pool fitted = fittedPool(lanSide(), server);
+    if (fitted == Pool{server.startIp, server.endIp}) return;
+    const Ipv4 lan = lanSide().ipAddr;
+    std::printf("[Kestrin: board] DHCP pool %s to %s: not hosts of the LAN, %s to %s instead\n",
+                lan.withLastOctet(server.startIp).str().c_str(),
+                lan.withLastOctet(server.endIp).str().c_str(),
+                lan.withLastOctet(fitted.first).str().c_str(),
+                lan.withLastOctet(fitted.last).str().c_str());
+    server.startIp = fitted.first;
+    server.endIp = fitted.last;
+}
+
 void appendStaticClient(Ipv4 address, const Mac& mac) {
     const auto& byte = mac.octets;
     appendToFile(staticClientsPath,
@@ -100,6 +116,7 @@ void appendStaticClient(Ipv4 address, const Mac& mac) {
 int dhcps_init() {
     DhcpsCfgParam& server = pRomeCfgParam->dhcpsCfgParam;
     if (checkReadable(__func__, TabId::Dhcps, &server) != 0) return 1;
+    fitPool(server);
     ramDhcpsCfgParam = server;
     for (size_t row = 0; row < staticClientRows; ++row) {
         if (!isUsableReservation(server.manualIp[row])) continue;
@@ -111,7 +128,7 @@ int dhcps_init() {
 void dhcps_start() {
     // A link that comes up during the boot would otherwise leave two servers running.
     const Fd lock = lockFile("/var/run/udhcpd.lock");
-    if (pRomeCfgParam->dhcpsCfgParam.enable == 0) {
+    if (!isDhcpServerOn(pRomeCfgParam->dhcpsCfgParam)) {
         do_kill(udhcpdPidFile);
         return;
     }

@@ -2,65 +2,18 @@
 
 #include <cstdio>
 
-#include "board/wan.h"
-
 namespace qm7 {
-namespace {
 
-// The broadcast reaches the router's own services along with every PC.
-bool isLanBroadcast(Ipv4 host) {
-    const IfCfgParam& lan = lanSide();
-    const Ipv4 hostBits = ~lan.ipMask;
-    if (lan.ipMask.isZero() || (lan.ipAddr & lan.ipMask) != (host & lan.ipMask)) return false;
-    return (host & hostBits).isZero() || (host & hostBits) == hostBits;
-}
-
-constexpr uint8_t thisNetwork = 0, loopback = 127, firstMulticast = 224;
-
-// Multicast, the reserved block above it and the limited broadcast all begin at 224.
-bool isNoSingleHost(Ipv4 host) {
-    const uint8_t first = host.octets[0];
-    return first == thisNetwork || first == loopback || first >= firstMulticast;
-}
-
-bool isWanAddress(Ipv4 host) {
-    for (unsigned session = 0; session < wanSessionCount(); ++session) {
-        const Ipv4 wan = wanAddress(session);
-        if (!wan.isZero() && wan == host) return true;
-    }
-    return false;
-}
-
-bool isInSubnet(const IfCfgParam& lan, Ipv4 host) {
-    return (host & lan.ipMask) == (lan.ipAddr & lan.ipMask);
-}
-
-}  // namespace
-
-bool isHostOf(const IfCfgParam& lan, Ipv4 host) {
-    const Ipv4 hostBits = ~lan.ipMask;
-    const Ipv4 hostPart = host & hostBits;
-    return !lan.ipMask.isZero() && isInSubnet(lan, host) && !hostPart.isZero() &&
-           hostPart != hostBits && host != lan.ipAddr;
+bool isRouterItself(Ipv4 host) {
+    return isRouterItself(*pRomeCfgParam, host);
 }
 
 bool isReachedThroughLan(Ipv4 host) {
-    const IfCfgParam& lan = lanSide();
-    if (isHostOf(lan, host)) return true;
-    for (const RoutingCfgParam& route : pRomeCfgParam->routingCfgParam) {
-        if (route.interface != lanRouteInterface || !isHostOf(lan, route.gateway)) continue;
-        if ((host & route.mask) == (route.route & route.mask)) return true;
-    }
-    return false;
+    return isReachedThroughLan(*pRomeCfgParam, host);
 }
 
 bool isForwardTarget(Ipv4 host) {
-    return !isRouterItself(host) && isReachedThroughLan(host);
-}
-
-bool isRouterItself(Ipv4 host) {
-    return isNoSingleHost(host) || host == lanSide().ipAddr || isLanBroadcast(host) ||
-           isWanAddress(host);
+    return isForwardTarget(*pRomeCfgParam, host);
 }
 
 bool mayForwardTo(std::string_view rule, Ipv4 host) {

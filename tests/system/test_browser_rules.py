@@ -124,6 +124,32 @@ def test_a_refused_rule_changes_nothing(board, owner):
     assert b"second" not in board.router.record()
 
 
+# Page -> an entry, the fields by which a second one differs from it, and a cell of the second.
+COPIES = {
+    "adv_appl.html": ({"name": "chat", "triPort1": "5000", "pubPort": "5001"}, {"name": "game"}, "game"),
+    "adv_virtual.html": (
+        {"name": "web", "ip": "192.168.0.100", "pubPort1": "80", "priPort1": "80", "enable": "Disabled"},
+        {"name": "www"},
+        "www",
+    ),
+    "h_dhcp.html": ({"static_ip4": "50", **MAC}, {"static_ip4": "51"}, "192.168.0.51"),
+}
+
+
+@pytest.mark.parametrize("page", COPIES)
+def test_an_entry_cannot_be_edited_into_a_copy_of_another(board, owner, page):
+    """Identical rows carry the same name, so that a reloaded delete could take the other one."""
+    first, differs, cell = COPIES[page]
+    owner.open(page)
+    for entry in (first, first | differs):
+        assert owner.apply(**entry) in (SAVED, "restarted")
+    rows = owner.rows()
+
+    owner.press_in_row(cell, "Edit")
+    assert owner.apply(**{name: first[name] for name in differs}) == "This entry is already in the list."
+    assert owner.open(page).rows() == rows
+
+
 def reaches(machine, address, port):
     try:
         machine.connect(address, port, timeout=1).close()

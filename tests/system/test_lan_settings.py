@@ -137,3 +137,46 @@ def test_a_posted_value_longer_than_its_field_is_refused_not_cut(board):
     assert SAVED in board.post("/h_wwan.cgi", dial | {"dial": "123456789012345"}).text
     number = board.router.record(DIAL_ACCOUNT + 80, 16)
     assert number == struct.pack("16s", b"123456789012345")
+
+
+INVALID_CHOICE = "A field holds a value that the page does not offer. Nothing was changed."
+TOO_WIDE = "A number does not fit its field. Nothing was changed."
+
+
+def test_the_dhcp_server_is_switched_by_0_or_1_and_a_pool_end_is_never_wrapped(board):
+    """The start runs the server only for 1, so any other switch would leave the PCs without a
+    lease; 356 would be stored as 100."""
+    settings = board.get("/CONFIG.BIN").body
+    unchanged = Unchanged(board)
+    for fields, message in [
+        (dhcp_page() | {"dhcpsvr": 2}, INVALID_CHOICE),
+        (dhcp_page() | {"dhcpsvr": 255}, INVALID_CHOICE),
+        (dhcp_page(start=356, end=400), TOO_WIDE),
+        (dhcp_page(static_ip4=356, **mac_octets(board.pc2)), TOO_WIDE),
+        (dhcp_page(lease=2**32), TOO_WIDE),
+    ]:
+        unchanged.check(board.post("/h_dhcp.cgi", fields).text, message, fields)
+    patched = bytearray(settings)
+    patched[DHCP_SERVER] = 2
+    unchanged.check(upload(board, "/load.cgi", bytes(patched)), INVALID_CHOICE, "file")
+
+
+@pytest.mark.parametrize("patches, first, last", [
+    ({LAN_MASK: socket.inet_aton("255.255.255.192")}, 2, 62),
+    ({DHCP_SERVER + 1: b"\0\0"}, 100, 199),
+    ({DHCP_SERVER + 1: b"\1\1"}, 100, 199),
+    ({DHCP_SERVER + 1: b"\xc8\x64"}, 100, 199),
+], ids=["mask", "network", "router", "reversed"])
+def test_a_pool_in_old_flash_that_holds_no_pc_of_the_lan_is_fitted_into_it(board, patches, first, last):
+    for offset, data in patches.items():
+        board.router.patch_record(offset, data)
+    # Any save writes the whole record, as flash written by older firmware holds it.
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+    board.restart()
+
+    line = "[Kestrin: board] DHCP pool 192.168.0."
+    assert line in board.console().partition("board: restarting")[2]
+    conf = wait_for(lambda: board.router.pid("udhcpd") and board.router.read("/var/udhcpd.conf"), "udhcpd")
+    assert f"start\t192.168.0.{first}\nend\t192.168.0.{last}\n" in conf
+    wait_for(lambda: first <= int(board.pc1.lease().split(".")[3]) <= last, "pc1's lease in the pool")
+    assert board.get("/h_dhcp.html").status == 200

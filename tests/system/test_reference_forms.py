@@ -45,14 +45,14 @@ SERVICES = [
          items={"flashGetString(hwAcc)": "Enable", "flashGetString(hwacc_check)": " checked"}),
     Case("setUpnp", {"enable": 0}, {UPNP: u32(0)}, "upnp.asp", items={"upnp()": ""}),
     Case("setUpnp", {"enable": 1}, {UPNP: u32(1)}, "upnp.asp", items={"upnp()": "checked"}),
-    Case("setDdns", {"enable": 1, "username": NASTY, "password": "p" * 40},
+    Case("setDdns", {"enable": 1, "username": NASTY, "password": "p" * 31},
          {DDNS: u32(1) + slot(NASTY) + slot("p" * 31)}, "ddns.asp",
          items={"ddns(enable)": "checked", "ddns(username)": NASTY_ESCAPED,
                 "ddns(password)": PLACEHOLDER, "ddns(hosts)": "&lt;NONE&gt;", "ddns(other)": ""}),
     Case("setDdns", {"username": "u", "password": PLACEHOLDER}, {DDNS: u32(0) + slot("u")}, "ddns.asp"),
     Case("dhcpServerAdvance",
          {"dhcps_switch": "on", "dhcps_ippool_start": 20, "dhcps_ippool_end": 30,
-          **octets("dip_1_", "10.0.0.256"), **octets("dip_2_", "192.168.0.9"),
+          **octets("dip_1_", "10.0.1.0"), **octets("dip_2_", "192.168.0.9"),
           **octets("mac_2_", "2.a.B.c.d.ff")},
          {DHCPS: u8(1, 20, 30), DHCPS + 44: ip("10.0.1.0", "192.168.0.9"),
           DHCPS + 82: u8(2, 10, 11, 12, 13, 255)}, "dhcpd_adv.asp",
@@ -80,14 +80,14 @@ SERVICES = [
 ]
 
 TRAFFIC = [
-    Case("setDmz", {"ms": 1, "enable": 1, **octets("ip", "192.168.0.300")},
+    Case("setDmz", {"ms": 1, "enable": 1, **octets("ip", "192.168.0.44")},
          {DMZ1: u32(1) + ip("192.168.0.44")}, "dmz.asp?ms=1",
          [f"delDmzHost(1, {WAN_ADDRESS})", f"addDmzHost(1, {WAN_ADDRESS}, 192.168.0.44)"],
          items={"dmz(dmzIp, 4)": "44", "dmz(dmzIp, 5)": "", "dmz(MS)": "1", "dmz(enable)": "checked"}),
     Case("setDmz", {"ms": 1, **octets("ip", "192.168.0.5")}, {DMZ1: u32(0) + ip("192.168.0.5")},
          "dmz.asp?ms=1", ["delDmzHost"]),
     Case("setSpecialApplication",
-         {"n08": NASTY + "x" * 14, "it08": 1, "ir08": "10 - 20;a,30", "ot08": 2, "os08": 5, "of08": 6, "e08": 1},
+         {"n08": NASTY + "x" * 9, "it08": 1, "ir08": "10 - 20;a,30", "ot08": 2, "os08": 5, "of08": 6, "e08": 1},
          {TRIGGERS: bytes(7 * 116) + slot(NASTY + "x" * 9, 16) + u32(1) + slot("10,-,20,30", 80)
           + u32(2) + u16(5, 6) + u8(1)}, "specialap.asp?ms=0",
          ["flushTriggerPortRules", "addTriggerPortRule(0, 1, 30, 30, 2, 5, 6"],
@@ -203,14 +203,14 @@ QUALITY = [
 PEER_A, PEER_B = u8(2, 0, 0, 0, 0, 0xA), u8(2, 0, 0, 0, 0, 0xB)
 
 WIRELESS = [
-    Case("setWlanBasic", {"name0": NASTY, "ssid0": "s" * 40, "enable0": 1, "channel0": 11},
+    Case("setWlanBasic", {"name0": NASTY, "ssid0": "s" * 32, "enable0": 1, "channel0": 11},
          {WLAN: slot(NASTY) + slot("s" * 32, 33) + u8(1), WLAN + 67: u8(11)}, "wireless_basic.asp",
          items={"wlanBasic(name0)": NASTY_ESCAPED, "wlanBasic(ch0_11)": "selected", "wlanBasic(ch0_1)": "",
                 "wlanBasic(active0)": "Enabled", "wlanBasic(exist0)": "1", "wlanBasic(exist1)": "0",
                 "wlanBasic(ssid1)": "", "wlanAdvance(alias0)": NASTY_ESCAPED,
                 "wlanAdvance(alias1)": "Not installed", "wlanAccessCtrl(alias0)": f"({NASTY_ESCAPED})"}),
     Case("setWlanAdvance", {"dataRateMode0": 1, "dataRate0": 108, "preamble0": 1, "iapp0": 1, "txPower0": 3,
-                            "frag0": 70000, "rts0": 3000},
+                            "frag0": 3000, "rts0": 3000},
          {WLAN + 68: u8(1), WLAN + 70: u16(108, 2346, 2347, 20) + u8(1, 0, 3, 1)}, "wireless_advance.asp",
          items={"wlanAdvance(dataRate0_108)": "selected", "wlanAdvance(dataRateMode0_0)": "",
                 "wlanAdvance(preamble0_1)": "checked", "wlanAdvance(frag0)": "2346", "wlanAdvance(iapp0)": "checked"}),
@@ -418,3 +418,70 @@ def test_a_form_whose_save_fails_leaves_the_switch_as_flash_holds_it(web):
         assert web.post(form, fields).status == 500, form
         assert web.board.switch_tables() == before, form
     assert web.router.record() == record
+
+
+SERVER_2 = {"ms": 0, "wps2": 8080, "wpf2": 8080, "sp2": 80, "proto2": 0, "e2": 1, **octets("sip2", "192.168.0.100")}
+REMOTE = {"remoteMgmtIp": "10.0.0.1", "remoteMgmtMask": "255.0.0.0", "remoteMgmtPort": 8081}
+POOL = {"dhcps_switch": "on", "dhcps_ippool_start": 100, "dhcps_ippool_end": 199}
+TOO_WIDE = 4294967296  # More than four bytes hold.
+
+# Each form that stores posted numbers or texts, with one value that its field cannot hold.
+VALUES_THAT_DO_NOT_FIT = [
+    ("setServerPort", SERVER_2 | {"wps2": 70000, "wpf2": 70000, "sp2": 65616}),
+    ("setServerPort", SERVER_2 | {"sp2": 65616}),
+    ("setServerPort", SERVER_2 | {"sip24": 356}),
+    ("setSpecialApplication", {"n01": "game", "os01": 70000, "of01": 70000, "e01": 1}),
+    ("setSpecialApplication", {"n01": "n" * 16, "e01": 1}),
+    ("setPbnat", {"protocol_0": 47, "IntIp_0": "192.168.0.300", "enabled_0": 1}),
+    ("setPbnat", {"protocol_0": 303, "IntIp_0": "192.168.0.3", "enabled_0": 1}),
+    ("setDmz", {"ms": 0, "enable": 1, **octets("ip", "192.168.0.300")}),
+    ("setAcl", {"policy": 1, "e01": 1, "p01": 70000, **octets("ip01", "192.168.0.9")}),
+    ("setUrlFilter", {"string0": "s" * 32, "enable0": 1}),
+    ("setUrlFilter", {"string0": "ok", "ipRange0": "10.0.0.2-10.0.0." + "9" * 30}),
+    ("setRouting", {"route1": "10.9.0.0", "mask1": "255.255.0.256", "gateway1": "192.168.0.9", "interface1": 1}),
+    ("setRemoteMgmt", REMOTE | {"remoteMgmtPort": 65616}),
+    ("setRemoteMgmt", REMOTE | {"remoteMgmtIp": "10.0.0.256"}),
+    ("setUser", {"account": "owner3", "password": "p" * 20}),
+    ("setUser", {"account": "owner3", "password": "p" * 14 + "é"}),
+    ("setTZ", {"submit": "Save / Time Sync", "timeZone": "031+05:30", "ntpServer2": "n" * 32}),
+    ("setDdns", {"enable": 1, "username": "u" * 32, "password": "p"}),
+    ("setDdns", {"enable": 1, "username": "u", "password": "p" * 32}),
+    ("dhcpServerAdvance", POOL | {"dhcps_ippool_start": 356, "dhcps_ippool_end": 400}),
+    ("dhcpServerAdvance", POOL | octets("dip_1_", "192.168.0.256")),
+    ("dhcpServerAdvance", POOL | {"mac_2_1": "100"}),
+    ("setDos", {"ms": 0, "enable": 1, "Enable_SYN_0": 1, "Count_SYN_0": TOO_WIDE}),
+    ("setDosProc", {"ms": 0, "sipblock_enable": 1, "sipblock_prisontime": TOO_WIDE}),
+    ("setWlanBasic", {"ssid0": "s" * 33, "enable0": 1}),
+    ("setWlanBasic", {"ssid0": "net", "enable0": 1, "channel0": 267}),
+    ("setWlanAccessCtrl", {"enable0": 258}),
+    ("setUdpBlocking", {"ms": 0, "enable": 1, "size": TOO_WIDE}),
+    ("setUpnp", {"enable": TOO_WIDE}),
+    ("setQos", {"ab_switch": "1", "specific_1": "high", "port_1": 70000}),
+    ("setRatio_qos", {"enable": 1, "ratio": 356, "queue": 1, **octets("ip", "192.168.0.9", 0)}),
+    ("setWlanAdvance", {"frag0": 70000}),
+    ("setRatio_qos", {"enable": 1, "update": "Apply", "uprate": TOO_WIDE}),
+    ("setRateLimit", {"ab_switch": "1", "sport0": 70000}),
+    ("setPppoe", {"pppoeType": 1, "username0": "u" * 100}),
+]
+
+
+@pytest.mark.parametrize("form, fields", VALUES_THAT_DO_NOT_FIT, ids=lambda value: str(value)[:40])
+def test_a_value_that_its_field_cannot_hold_is_refused_whole(web, form, fields):
+    """Cut or wrapped, it would be another value than the owner asked for: another port opened, a
+    password that does not log in. The form changes nothing and says why."""
+    record, tables, saves = web.router.record(), web.board.switch_tables(), web.saves()
+    response = web.post(form, fields)
+    assert (response.status, "does not fit its field" in response.text) == (400, True), response.text
+    web.expect_record(record, form)
+    assert web.board.switch_tables() == tables
+    assert web.saves() == saves
+
+
+def test_the_account_form_takes_a_password_whole_or_not_at_all(web):
+    assert web.post("setUser", {"account": "owner3", "password": "p" * 15}).status == 302
+    assert web.board.get("/", auth=("owner3", "p" * 15)).status != 401
+    assert web.board.get("/", auth=("owner3", "p" * 14)).status == 401
+    # The owner keeps the password that logs in.
+    owner = ("owner3", "p" * 15)
+    assert web.post("setUser", {"account": "owner3", "password": "q" * 20}, auth=owner).status == 400
+    assert web.board.get("/", auth=("owner3", "p" * 15)).status != 401

@@ -600,6 +600,11 @@ constexpr Translations table[] = {
       "Une valeur est trop longue. Les lettres accentuées comptent double. Rien n'a été modifié.",
       "Um valor está longo demais. Letras acentuadas contam em dobro. Nada foi alterado.",
       "Un valor es demasiado largo. Las letras con tilde cuentan doble. No se ha cambiado nada."}},
+    {Msg::NumberTooWide,
+     {"A number does not fit its field. Nothing was changed.",
+      "Un nombre ne tient pas dans son champ. Rien n'a été modifié.",
+      "Um número não cabe em seu campo. Nada foi alterado.",
+      "Un número no cabe en su campo. No se ha cambiado nada."}},
 };
 
 constexpr bool samePlaceholders(std::string_view a, std::string_view b) {

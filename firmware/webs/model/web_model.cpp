@@ -58,10 +58,9 @@ void loadLan(const IfCfgParam& lan, const DhcpsCfgParam& server) {
     cfg.end_ip4 = server.endIp;
     cfg.domain = server.domain_name;
     cfg.lease = server.dhcp_lease;
-    for (size_t slot = 0; slot < cfg.static_ip.size(); ++slot) {
-        cfg.static_ip[slot] = server.manualIp[slot];
-        cfg.static_mac[slot] = server.hardwareAddr[slot];
-        if (!cfg.static_ip[slot].isZero()) ++cfg.static_num;
+    for (size_t slot = 0; slot < cfg.reservations.size(); ++slot) {
+        cfg.reservations[slot] = {server.manualIp[slot], server.hardwareAddr[slot]};
+        if (!server.manualIp[slot].isZero()) ++cfg.static_num;
     }
 }
 

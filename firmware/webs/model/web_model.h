@@ -27,6 +27,12 @@ struct WirelessSettings {
     uint8_t turbo;
 };
 
+// A DHCP reservation as the DHCP page lists it.
+struct Reservation {
+    Ipv4 ip;
+    Mac mac;
+};
+
 struct TrafficCounters {
     uint32_t txPackets, txBytes, rxPackets, rxBytes;
 };
@@ -47,8 +53,7 @@ struct WebModel {
     decltype(DhcpsCfgParam::domain_name) domain;
     uint8_t dns_relay, dhcpsvr, start_ip4, end_ip4;
     uint32_t lease;
-    std::array<Ipv4, 2> static_ip;
-    std::array<Mac, 2> static_mac;
+    std::array<Reservation, 2> reservations;  // The first static_num are in use.
     uint32_t static_num;
 
     // WAN.

@@ -47,20 +47,22 @@ bool changeLanguage(WebVar& request) {
     return true;
 }
 
-Refusal longText(const WebVar& request) {
-    const VarEntry* cut = firstCutText(request, request.page->vars);
-    if (!cut) return std::nullopt;
-    return cut->type == VT_PASSWORD ? Msg::PasswordTooLong : Msg::ValueTooLong;
+Refusal cutValue(const WebVar& request) {
+    if (const VarEntry* cut = firstCutText(request, request.page->vars)) {
+        return cut->type == VT_PASSWORD ? Msg::PasswordTooLong : Msg::ValueTooLong;
+    }
+    if (firstTooWideNumber(request, request.page->vars)) return Msg::NumberTooWide;
+    return std::nullopt;
 }
 
-bool refusedLongText(WebVar& request) {
-    const Refusal refusal = longText(request);
+bool refusedCutValue(WebVar& request) {
+    const Refusal refusal = cutValue(request);
     if (refusal) sendMessage(request, *refusal);
     return refusal.has_value();
 }
 
 bool refusedOrLanguageChanged(WebVar& request) {
-    return IsUserLevel(request) || changeLanguage(request) || refusedLongText(request);
+    return IsUserLevel(request) || changeLanguage(request) || refusedCutValue(request);
 }
 
 void AutoSave(const WebVar& request) {

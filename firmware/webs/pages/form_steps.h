@@ -27,13 +27,14 @@ namespace qm7 {
 // True (stop) when the post came from the language selector: saves the language and restarts.
 bool changeLanguage(WebVar& request);
 
-// Why the post is refused when AutoSave would cut a posted text to its field: a cut dial number,
-// name, password or key would mean another one. Call it before AutoSave.
-[[nodiscard]] Refusal longText(const WebVar& request);
-// True (stop) when longText refused, after its answer.
-[[nodiscard]] bool refusedLongText(WebVar& request);
+// Why the post is refused when AutoSave would cut a posted text to its field or a posted number to
+// its row's width: a cut dial number, name, password, key, port or pool end would mean another
+// one. Call it before AutoSave.
+[[nodiscard]] Refusal cutValue(const WebVar& request);
+// True (stop) when cutValue refused, after its answer.
+[[nodiscard]] bool refusedCutValue(WebVar& request);
 
-// True (stop) when IsUserLevel, changeLanguage or refusedLongText has answered.
+// True (stop) when IsUserLevel, changeLanguage or refusedCutValue has answered.
 [[nodiscard]] bool refusedOrLanguageChanged(WebVar& request);
 
 // Stores the posted values through the variables of the form's page (template/auto_save.h).

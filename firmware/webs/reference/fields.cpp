@@ -50,6 +50,55 @@ uint32_t valueOfWord(const Field& field, std::string_view word) {
     return option == field.options.end() ? field.otherwise : option->value;
 }
 
+// A posted number as the stores read it, but not cut to 32 bits: 0 when it starts with none.
+int64_t postedNumber(std::string_view text, int base = 10) {
+    const std::string digits(text);
+    return std::strtoll(digits.c_str(), nullptr, base);
+}
+
+// Whether `bytes` hold the number, read as unsigned or as signed.
+bool holds(size_t bytes, int64_t value) {
+    const unsigned bits = 8 * static_cast<unsigned>(bytes);
+    return -(int64_t{1} << (bits - 1)) <= value && value <= (int64_t{1} << bits) - 1;
+}
+
+bool octetsFit(const Request& request, const Field& field, const std::string& name, int base) {
+    for (size_t i = 0; i < field.bytes.size(); ++i) {
+        const int64_t octet = postedNumber(request.text(octetName(name, field, i)), base);
+        if (octet < 0 || octet > UINT8_MAX) return false;
+    }
+    return true;
+}
+
+// Each dotted number of an address or a range of them.
+bool addressFits(std::string_view posted) {
+    for (size_t start = 0; start <= posted.size();) {
+        const size_t end = std::min(posted.find_first_of(".-", start), posted.size());
+        const int64_t octet = postedNumber(posted.substr(start, end - start));
+        if (octet < 0 || octet > UINT8_MAX) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Whether the field can hold what is posted for it, so that storing it cuts nothing: a text and its
+// end mark fit the slot, and a number fits the bytes of its field.
+bool fits(const Request& request, const Field& field, const std::string& name) {
+    const std::string_view posted = request.text(name);
+    switch (field.kind) {
+        case Kind::Password:
+            if (posted == DisplayPassword) return true;
+            [[fallthrough]];
+        case Kind::Text: return posted.size() < field.bytes.size();
+        case Kind::Address: return addressFits(posted);
+        case Kind::Octets: return octetsFit(request, field, name, 10);
+        case Kind::HexOctets: return octetsFit(request, field, name, 16);
+        case Kind::PrefixLength:
+        case Kind::Word: return true;
+        default: return holds(field.bytes.size(), postedNumber(posted));
+    }
+}
+
 void store(const Request& request, const Field& field, const std::string& name) {
     const std::string_view posted = request.text(name);
     const Number number(field.bytes);
@@ -197,8 +246,20 @@ Field word(const char* name, Number stored, Options options, uint8_t otherwise) 
 
 }  // namespace field
 
-void storeFields(const Request& request, const Fields& fields, std::string_view suffix) {
+bool fitsFields(const Request& request, const Fields& fields, std::string_view suffix) {
+    return std::ranges::all_of(fields, [&](const Field& field) {
+        return fits(request, field, concat(field.name, suffix));
+    });
+}
+
+void refuseValue(Request& request) {
+    request.fail(Status::BadRequest, "A value does not fit its field; nothing was changed");
+}
+
+bool storeFields(const Request& request, const Fields& fields, std::string_view suffix) {
+    if (!fitsFields(request, fields, suffix)) return false;
     for (const Field& field : fields) store(request, field, concat(field.name, suffix));
+    return true;
 }
 
 bool showItem(Request& request, std::string_view item, const Fields& fields,

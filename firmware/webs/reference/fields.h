@@ -100,8 +100,29 @@ Field word(const char* name, Number stored, Options options, uint8_t otherwise);
 
 }  // namespace field
 
-// Numbers that are missing or malformed are 0, and texts are cut.
-void storeFields(const Request& request, const Fields& fields, std::string_view suffix = {});
+// Whether every field can hold its posted value: a text with no cut, a number with no wrap.
+[[nodiscard]] bool fitsFields(const Request& request, const Fields& fields,
+                              std::string_view suffix = {});
+// Answers a post whose value does not fit its field.
+void refuseValue(Request& request);
+
+// Stores the posted values; numbers that are missing or malformed are 0. False, having stored
+// nothing, when a value does not fit its field: a cut password or a wrapped port would be another
+// one than the owner asked for. The form then changes nothing and answers with refuseValue.
+[[nodiscard]] bool storeFields(const Request& request, const Fields& fields,
+                               std::string_view suffix = {});
+
+// Whether the fields of every row fit; `fieldsOf(row)` are its fields and `suffixOf(index)` the
+// suffix of its inputs. A form that changes rows one by one asks this before it changes any.
+template <typename Rows, typename FieldsOf, typename SuffixOf>
+[[nodiscard]] bool rowsFit(const Request& request, Rows& rows, FieldsOf fieldsOf,
+                           SuffixOf suffixOf) {
+    unsigned index = 0;
+    for (auto& row : rows) {
+        if (!fitsFields(request, fieldsOf(row), suffixOf(index++))) return false;
+    }
+    return true;
+}
 
 // Writes the value that `item` names. False when it names none of the fields.
 bool showItem(Request& request, std::string_view item, const Fields& fields,

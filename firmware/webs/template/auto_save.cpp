@@ -30,6 +30,24 @@ uint32_t postedBits(std::string_view text, VarType type) {
     return overflows ? UINT32_MAX : static_cast<uint32_t>(value);
 }
 
+// A row stores the low bytes of its width. A signed row may stand for an unsigned field of the same
+// width, so it takes the numbers of either reading of those bytes.
+bool holds(VarType type, int64_t value) {
+    const auto [bytes, isSigned] = [type]() -> std::pair<int, bool> {
+        switch (type) {
+            case VT_S8: return {1, true};
+            case VT_S16: return {2, true};
+            case VT_U16: return {2, false};
+            case VT_S32: return {4, true};
+            case VT_U32: return {4, false};
+            default: return {1, false};
+        }
+    }();
+    const int64_t highest = (int64_t{1} << (8 * bytes)) - 1;
+    const int64_t lowest = isSigned ? -(int64_t{1} << (8 * bytes - 1)) : 0;
+    return lowest <= value && value <= highest;
+}
+
 bool isPlaceholder(const VarEntry& row, std::string_view text) {
     return row.type == VT_PASSWORD && text.substr(0, row.min) == DisplayPassword.substr(0, row.min);
 }
@@ -86,6 +104,19 @@ const VarEntry* firstCutText(const WebVar& request, VarTable vars) {
         return !field->fits(text);
     });
     return cut == vars.end() ? nullptr : &*cut;
+}
+
+const VarEntry* firstTooWideNumber(const WebVar& request, VarTable vars) {
+    const auto tooWide = std::ranges::find_if(vars, [&](const VarEntry& row) {
+        // A row with bounds is refused by CheckVarRange, in its page's words.
+        if (!std::holds_alternative<NumberField>(row.target) || !row.has(VF_SAVE) ||
+            row.has(VF_CHECKBOX) || row.has(VF_CHECK)) {
+            return false;
+        }
+        const auto posted = request.posted(row.name);
+        return posted && !holds(row.type, scan(*posted, row.type).value);
+    });
+    return tooWide == vars.end() ? nullptr : &*tooWide;
 }
 
 int CheckVarRange(const WebVar& request, VarTable vars) {

@@ -15,6 +15,11 @@ void AutoSave(const WebVar& request, VarTable vars);
 // password that comes back as the placeholder is not cut.
 [[nodiscard]] const VarEntry* firstCutText(const WebVar& request, VarTable vars);
 
+// The first VF_SAVE number row whose posted value AutoSave would cut to the row's width, or
+// nullptr. A text that starts with no number stores 0 and is not cut. Rows with bounds are left to
+// CheckVarRange.
+[[nodiscard]] const VarEntry* firstTooWideNumber(const WebVar& request, VarTable vars);
+
 // The index of the first VF_CHECK row whose posted value is missing or out of bounds, or -1.
 [[nodiscard]] int CheckVarRange(const WebVar& request, VarTable vars);
 

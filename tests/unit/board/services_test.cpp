@@ -8,6 +8,7 @@
 #include "board/dns.h"
 #include "board/interfaces.h"
 #include "board/parental_daemons.h"
+#include "board/staged.h"
 #include "board/system_log.h"
 #include "board/time_service.h"
 #include "board/upnp.h"
@@ -36,6 +37,32 @@ TEST_F(Services, DhcpServerIsConfiguredFromTheTemplate) {
     EXPECT_EQ(contentOf("/var/dhcpd_client_static"), "a00030a\n0a0b0c0d\n0e0f0000\n");
     EXPECT_TRUE(running.wasKilled());
     EXPECT_THAT(take(), ElementsAre("+ /bin/udhcpd &"));
+}
+
+// Flash written before the pages kept the pool inside the LAN.
+TEST_F(Services, AtStartAPoolOutsideTheLanIsFittedIntoIt) {
+    DhcpsCfgParam& server = record.dhcpsCfgParam;
+    lanSide().ipMask = {255, 255, 255, 192};
+    EXPECT_EQ(outputOf(dhcps_init),
+              "[Kestrin: board] DHCP pool 192.168.0.100 to 192.168.0.199: not hosts of the LAN, "
+              "192.168.0.2 to 192.168.0.62 instead\n");
+    EXPECT_EQ(std::tuple(server.startIp, server.endIp), std::tuple(2, 62));
+    EXPECT_EQ(std::tuple(ramDhcpsCfgParam.startIp, ramDhcpsCfgParam.endIp), std::tuple(2, 62));
+    dhcps_start();
+    EXPECT_THAT(contentOf("/var/udhcpd.conf"),
+                HasSubstr("start\t192.168.0.2\nend\t192.168.0.62\n"));
+
+    EXPECT_EQ(outputOf(dhcps_init), "");
+}
+
+// The pages and settings files take only 0 and 1; any other byte from old flash is off.
+TEST_F(Services, OnlyASwitchOfOneStartsTheDhcpServer) {
+    const Daemon running(udhcpdPidFile);
+    record.dhcpsCfgParam.enable = 2;
+    dhcps_start();
+    EXPECT_TRUE(running.wasKilled());
+    EXPECT_FALSE(fileExists("/var/udhcpd.conf"));
+    EXPECT_THAT(take(), IsEmpty());
 }
 
 TEST_F(Services, WithoutTheRelayClientsGetTheWanServers) {

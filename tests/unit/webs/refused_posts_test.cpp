@@ -1,6 +1,7 @@
 // A post that is refused, or that cannot be saved, says so and leaves no trace.
 #include "board/staged.h"
 #include "page_fixture.h"
+#include "webs/site/resources.h"
 
 namespace qm7 {
 namespace {
@@ -24,6 +25,10 @@ const BadPost badPosts[] = {
     {"h_lan", "ip=224.0.0.1", Msg::InvalidLanAddress},
     {"h_lan", "ip=10.0.0.1&mask=", Msg::InvalidLanMask},
     {"h_lan", "ip=10.0.0.1&mask=255.0.255.0", Msg::InvalidLanMask},
+    {"h_dhcp", "dhcpsvr=2&start_ip4=100&end_ip4=199&lease=86400", Msg::InvalidChoice},
+    {"h_dhcp", "dhcpsvr=1&start_ip4=356&end_ip4=400", Msg::NumberTooWide},
+    {"h_dhcp", "dhcpsvr=1&static_ip4=356&mac1=2", Msg::NumberTooWide},
+    {"h_dhcp", "dhcpsvr=1&lease=4294967296", Msg::NumberTooWide},
     {"h_wireless", wirelessForm + "&ssid=", Msg::SsidEmpty},
     {"h_wireless", wirelessForm + "&ssid=a%0Awpa=0", Msg::InvalidSsid},
     {"h_wireless", wirelessForm + "&channel=262", Msg::InvalidChoice},
@@ -125,6 +130,43 @@ protected:
 
 TEST_F(RefusedPosts, BadValues) {
     for (const BadPost& bad : badPosts) expectNoTrace(bad);
+}
+
+// Every form, and every number and text that its page's variables store: a value cut to its field
+// would be another one than the owner asked for.
+TEST_F(RefusedPosts, EveryFormRefusesAValueThatItsFieldCannotHold) {
+    const std::string tooLong(1000, 'x');
+    // These store no row of their page: they need not refuse, but change nothing either.
+    const std::string_view storeNone[] = {
+        "h_wizard.cgi",          "tools_firmw_lang.cgi", "tools_misc_lang.cgi",
+        "tools_system_lang.cgi", "tools_vct.cgi",        "ping.cgi",
+        "restart.cgi",           "st_log.cgi",
+    };
+    for (const HPCgiEntry& form : HPCgiTable) {
+        if (form.name == "restart.cgi") continue;  // It restarts whatever is posted.
+        const bool stores = std::ranges::find(storeNone, form.name) == std::end(storeNone);
+        const auto page = std::ranges::find(pageVariables, form.page, &PageVariables::name);
+        ASSERT_NE(page, pageVariables.end()) << form.name;
+        for (const VarEntry& row : *page->vars) {
+            if (!row.has(VF_SAVE) || row.has(VF_CHECKBOX) || row.has(VF_CHECK)) continue;
+            const bool isText = std::holds_alternative<TextField>(row.target);
+            if (!isText && !std::holds_alternative<NumberField>(row.target)) continue;
+            const Msg reason = !isText                   ? Msg::NumberTooWide
+                               : row.type == VT_PASSWORD ? Msg::PasswordTooLong
+                                                         : Msg::ValueTooLong;
+            const std::string pairs = concat(row.name, "=", isText ? tooLong : "4294967296");
+            SCOPED_TRACE(concat(form.name, " ", row.name));
+            const RomeCfgParam before = record;
+            std::string reply = post(form.name, pairs);
+            // The wizard shows its message on a page of its own.
+            if (contains(reply, "wizard_m.htm")) reply = get("wizard_m.htm");
+            if (stores) {
+                EXPECT_THAT(reply, says(reason));
+            }
+            EXPECT_TRUE(sameBytes(record, before));
+            EXPECT_FALSE(restartWasOrdered());
+        }
+    }
 }
 
 TEST_F(RefusedPosts, AFailedSaveAppliesNothing) {

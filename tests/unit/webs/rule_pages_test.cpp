@@ -97,6 +97,39 @@ TEST_F(RulePages, APostThatArrivesAgainChangesOnlyTheEntryThatItNames) {
     }
 }
 
+// Identical rows would carry the same entry name: a post that names one could change the other.
+TEST_F(RulePages, AnEditCannotMakeAnEntryACopyOfAnother) {
+    const std::string reservation = "dhcpsvr=1&mac1=00&mac2=11&mac3=22&mac4=33&mac5=44&mac6=5a";
+    struct Case {
+        std::string page, first, second, editRow = "editRow", deleteRow = "delrow";
+    };
+    const Case cases[] = {
+        {"adv_virtual", serverForm + "&enable=0", serverForm + "&enable=0&name=ssh&pubPort1=22"},
+        {"adv_appl", applicationForm, applicationForm + "&name=chat"},
+        {"adv_firewall", firewallForm, firewallForm + "&name=other"},
+        {"adv_filters", filterForm, filterForm + "&ip2=192.168.0.11"},
+        {"h_dhcp", reservation + "&static_ip4=50", reservation + "&static_ip4=51", "edit_row",
+         "del_row"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.page);
+        const std::string form = test.page + ".cgi";
+        post(form, test.first);
+        post(form, test.second);
+        const RomeCfgParam listed = savedRecord();
+        const auto names = entryNames(get(test.page + ".html"));
+        ASSERT_EQ(names.size(), 2U);
+
+        const std::string edit = "&" + test.editRow + "=1&entry=" + names[1];
+        EXPECT_THAT(post(form, test.first + edit), says(Msg::EntryExists));
+        EXPECT_TRUE(sameBytes(savedRecord(), listed));
+        // An edit that keeps the entry as it is copies no other.
+        EXPECT_THAT(post(form, test.second + edit), Not(says(Msg::EntryExists)));
+        EXPECT_THAT(entryNames(get(test.page + ".html")), testing::ElementsAreArray(names));
+        for (const std::string& name : names) post(form, test.deleteRow + "=0&entry=" + name);
+    }
+}
+
 TEST_F(RulePages, ANameCannotLeaveItsFieldOrItsCell) {
     const std::string name = "&name=%3Cx%3E,%22%5C%0A";
     const std::pair<std::string, std::string> pages[] = {{"adv_virtual", serverForm},

@@ -32,7 +32,7 @@ TEST_F(SetupPages, ReservationsLastAsLongAsTheSubnet) {
 TEST_F(SetupPages, ReservationsAreAddedEditedAndDeleted) {
     acceptAndRestart("h_dhcp.cgi",
                      reservation + "&static_ip4=50&start_ip4=10&end_ip4=20&lease=600");
-    acceptAndRestart("h_dhcp.cgi", reservation + "&static_ip4=256");
+    EXPECT_THAT(post("h_dhcp.cgi", reservation + "&static_ip4=256"), says(Msg::NumberTooWide));
     acceptAndRestart("h_dhcp.cgi", reservation + "&static_ip4=51&mac6=01");
     acceptAndRestart("h_dhcp.cgi", reservation + "&static_ip4=52&mac6=02&edit_row=1");
     acceptAndRestart("h_dhcp.cgi", "del_row=0");

@@ -176,6 +176,30 @@ TEST_F(Template, FindsTheTextThatAutoSaveWouldCut) {
     EXPECT_EQ(firstCutText(posting("secret=1&name=12345678"), rows)->name, "name");
 }
 
+TEST_F(Template, FindsTheNumberThatAutoSaveWouldCut) {
+    const struct {
+        const char *posted, *tooWide;
+    } cases[] = {
+        {"u8=255&s8=-128&hex=ff&u16=65535&u32=4294967295&s32=-2147483648", nullptr},
+        // A signed row stands for a field of either reading.
+        {"s8=255", nullptr},
+        {"u8=abc&hex=&box=300", nullptr},
+        {"u8=256", "u8"},
+        {"u8=-1", "u8"},
+        {"s8=-129", "s8"},
+        {"hex=100", "hex"},
+        {"u16=65536", "u16"},
+        {"s16=65536", nullptr},  // Not stored.
+        {"u32=4294967296", "u32"},
+        {"s32=-2147483649", "s32"},
+        {"s32=99999999999999999999", "s32"},
+    };
+    for (const auto& [posted, tooWide] : cases) {
+        const VarEntry* found = firstTooWideNumber(posting(posted), rows);
+        EXPECT_EQ(found ? found->name : "", tooWide ? tooWide : "") << posted;
+    }
+}
+
 TEST_F(Template, ChecksRanges) {
     const VarEntry checked[] = {
         row::u8("n", fields.small).within(1, 255),

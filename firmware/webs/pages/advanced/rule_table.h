@@ -28,9 +28,12 @@ struct RuleTable {
     Row* at(int index) const {
         return index >= 0 && std::cmp_less(index, count) ? &slots[index] : nullptr;
     }
-    bool lists(const Row& rule) const {
-        return std::ranges::any_of(rules(),
-                                   [&](const Row& listed) { return sameBytes(listed, rule); });
+    // Whether a rule other than `except` is the same as `rule`. Identical rows would carry the same
+    // entry name, and a post that names one could then change another.
+    bool lists(const Row& rule, const Row* except = nullptr) const {
+        return std::ranges::any_of(rules(), [&](const Row& listed) {
+            return &listed != except && sameBytes(listed, rule);
+        });
     }
     void erase(Row* rule) const {
         std::shift_left(rule, slots.data() + count, 1);
@@ -59,14 +62,20 @@ inline std::nullopt_t refuseRule(Msg reason,
 template <typename Row>
 using RuleReader = std::optional<Row> (*)(const WebVar& request, const Row* replaced);
 
+// The names of a list page's controls, and what it says when its table is full.
+struct ListControls {
+    std::string_view deleteRow = "delrow", editRow = "editRow";
+    Msg whenFull = Msg::TableFull;
+};
+
 // Does what the form's "delrow" and "editRow" ask for. Nothing when the table is left as it was,
 // with the reason queued; a row that no longer exists needs none unless the post named its entry.
-// An added rule that is already listed is not added again.
+// Neither an add nor an edit makes a rule the same as another that is listed.
 template <typename Row>
 std::optional<RuleEdit<Row>> editRules(const WebVar& request, RuleTable<Row> table,
-                                       RuleReader<Row> readRule) {
-    const int toDelete = request.postedNumber("delrow", -1);
-    const int toReplace = request.postedNumber("editRow", -1);
+                                       RuleReader<Row> readRule, ListControls controls = {}) {
+    const int toDelete = request.postedNumber(controls.deleteRow, -1);
+    const int toReplace = request.postedNumber(controls.editRow, -1);
     Row* slot = table.at(toDelete >= 0 ? toDelete : toReplace);
     if (toDelete >= 0 || toReplace >= 0) {
         if (const Refusal refusal = checkEntryName(request, slot)) return refuseRule(*refusal);
@@ -81,8 +90,8 @@ std::optional<RuleEdit<Row>> editRules(const WebVar& request, RuleTable<Row> tab
     if (const Refusal refusal = checkBounds(request)) return refuseRule(*refusal);
     const std::optional<Row> rule = readRule(request, slot);
     if (!rule) return std::nullopt;
-    if (!slot && table.lists(*rule)) return refuseRule(Msg::EntryExists);
-    if (!slot && table.count == table.slots.size()) return refuseRule(Msg::TableFull);
+    if (table.lists(*rule, slot)) return refuseRule(Msg::EntryExists);
+    if (!slot && table.count == table.slots.size()) return refuseRule(controls.whenFull);
     if (!slot) slot = &table.slots[table.count++];
     *slot = *rule;
     return RuleEdit<Row>{*rule, false};

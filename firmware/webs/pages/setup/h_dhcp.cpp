@@ -1,9 +1,10 @@
 // The DHCP server page: the pool, the reservations and the list of clients.
 #include "base/encode.h"
 #include "base/strings.h"
-#include "board/own_addresses.h"
 #include "board/staged.h"
+#include "config/lan_rules.h"
 #include "platform/clock.h"
+#include "webs/pages/advanced/rule_table.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/entry_name.h"
 #include "webs/pages/form_checks.h"
@@ -17,8 +18,9 @@ namespace qm7 {
 namespace {
 
 constexpr auto leaseListTime = 5s;
-constexpr int reservationSlots = std::tuple_size_v<decltype(cfg.static_ip)>;
 
+// The reservation that a post adds or edits: the last octet of its address, and its MAC.
+uint8_t temp_ip4;
 Mac temp_mac;
 std::vector<Lease> leases;  // From a page's first list of clients to its last.
 
@@ -36,51 +38,42 @@ std::string_view nameOf(const Lease& lease, std::string_view nameless = "unknow"
     return lease.hostName.empty() ? nameless : lease.hostName.view();
 }
 
-bool isReservation(int index) {
-    return index >= 0 && index < static_cast<int>(cfg.static_num);
+// The page's list of reservations, which the rule pages' list handling adds to, edits and deletes
+// from.
+RuleTable<Reservation> reservations() {
+    return {cfg.reservations, cfg.static_num};
 }
 
-std::string reservedMac(int index) {
-    return cfg.static_mac[index].upperStr(':');
+constexpr ListControls reservationControls{"del_row", "edit_row", Msg::ReservationTableFull};
+
+std::string macText(const Reservation& reservation) {
+    return reservation.mac.upperStr(':');
 }
 
 bool isReserved(const Lease& lease) {
-    for (int slot = 0; slot < reservationSlots; ++slot) {
-        if (lease.address == cfg.static_ip[slot].str() && lease.mac == reservedMac(slot))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(cfg.reservations, [&](const Reservation& reservation) {
+        return lease.address == reservation.ip.str() && lease.mac == macText(reservation);
+    });
 }
 
 }  // namespace
 
 std::optional<std::string> static_dhcp_data(const VarEntry&, int index) {
-    if (!isReservation(index)) return std::nullopt;
-    return format("dDat[%d] = \"%s,%s\";\r\n", index, cfg.static_ip[index].str().c_str(),
-                  reservedMac(index).c_str());
+    const Reservation* reservation = reservations().at(index);
+    if (!reservation) return std::nullopt;
+    return format("dDat[%d] = \"%s,%s\";\r\n", index, reservation->ip.str().c_str(),
+                  macText(*reservation).c_str());
 }
 
 namespace {
 
-// What the page's list names a reservation by.
-struct Reservation {
-    Ipv4 ip;
-    Mac mac;
-};
-
-// Null for a slot that is not in use.
-std::optional<Reservation> reservationAt(int index) {
-    if (!isReservation(index)) return std::nullopt;
-    return Reservation{cfg.static_ip[index], cfg.static_mac[index]};
-}
-
 std::optional<std::string> static_dhcp_list(const VarEntry&, int index) {
-    const auto reservation = reservationAt(index);
+    const Reservation* reservation = reservations().at(index);
     if (!reservation) return std::nullopt;
     const std::string entry = entryName(*reservation);
     const std::string icons =
         concat(show_edit_icon(index, entry), "&nbsp;", show_del_icon(index, entry));
-    return concat("<tr>", textCells({cfg.static_ip[index].str(), reservedMac(index), icons}),
+    return concat("<tr>", textCells({reservation->ip.str(), macText(*reservation), icons}),
                   "</tr>");
 }
 
@@ -95,77 +88,45 @@ std::optional<std::string> dynamic_dhcp_list(const VarEntry&, int index) {
                   textCells({htmlEscape(lease->address), htmlEscape(lease->mac)}), "</tr>");
 }
 
-constexpr auto rows = joinRows(
-    withCommonRows(
-        row::control("edit_row"), row::control("del_row"),
-        row::list("static_dhcp_data", static_dhcp_data, VF_RAW),
-        row::list("dynamic_dhcp_data", dynamic_dhcp_data, VF_RAW),
-        row::list("dhcp_client_list", dhcp_client_list, VF_RAW),
-        row::list("static_dhcp_list", static_dhcp_list, VF_RAW),
-        row::list("dynamic_dhcp_list", dynamic_dhcp_list, VF_RAW),
-        row::s8("dhcpsvr", cfg.dhcpsvr, VF_SAVE), row::byte("ip1", cfg.lan_ip.octets[0]),
-        row::byte("ip2", cfg.lan_ip.octets[1]), row::byte("ip3", cfg.lan_ip.octets[2]),
-        row::byte("start_ip4", cfg.start_ip4, VF_SAVE), row::byte("end_ip4", cfg.end_ip4, VF_SAVE),
-        row::u32("lease", cfg.lease, VF_SAVE), row::input("name"), row::input("static_ip4"),
-        row::input("dhcp"), row::u8("language_t", cfg.language, VF_SAVE)),
-    // The LAN that the page's script holds the pool and the reservations to.
-    std::array{row::ipv4("lan_ip", cfg.lan_ip), row::ipv4("lan_mask", cfg.lan_mask)},
-    row::macBytes(temp_mac, VF_ENTRY));
+constexpr auto rows =
+    joinRows(withCommonRows(
+                 row::control("edit_row"), row::control("del_row"),
+                 row::list("static_dhcp_data", static_dhcp_data, VF_RAW),
+                 row::list("dynamic_dhcp_data", dynamic_dhcp_data, VF_RAW),
+                 row::list("dhcp_client_list", dhcp_client_list, VF_RAW),
+                 row::list("static_dhcp_list", static_dhcp_list, VF_RAW),
+                 row::list("dynamic_dhcp_list", dynamic_dhcp_list, VF_RAW),
+                 row::s8("dhcpsvr", cfg.dhcpsvr, VF_SAVE), row::byte("ip1", cfg.lan_ip.octets[0]),
+                 row::byte("ip2", cfg.lan_ip.octets[1]), row::byte("ip3", cfg.lan_ip.octets[2]),
+                 row::byte("start_ip4", cfg.start_ip4, VF_SAVE),
+                 row::byte("end_ip4", cfg.end_ip4, VF_SAVE), row::u32("lease", cfg.lease, VF_SAVE),
+                 row::input("name"), row::byte("static_ip4", temp_ip4, VF_ENTRY),
+                 row::input("dhcp"), row::u8("language_t", cfg.language, VF_SAVE)),
+             // The LAN that the page's script holds the pool and the reservations to.
+             std::array{row::ipv4("lan_ip", cfg.lan_ip), row::ipv4("lan_mask", cfg.lan_mask)},
+             row::macBytes(temp_mac, VF_ENTRY));
 
-void deleteReservation(int index) {
-    if (!isReservation(index)) return;
-    if (index == 0) {
-        cfg.static_ip[0] = cfg.static_ip[1];
-        cfg.static_mac[0] = cfg.static_mac[1];
-    }
-    cfg.static_ip[1] = {};
-    cfg.static_mac[1] = {};
-    --cfg.static_num;
+// The posted reservation, by way of the rows that the page's variables name.
+std::optional<Reservation> readReservation(const WebVar&, const Reservation*) {
+    return Reservation{cfg.lan_ip.withLastOctet(std::exchange(temp_ip4, 0)),
+                       std::exchange(temp_mac, {})};
 }
 
-bool isListed(const Reservation& reservation) {
-    for (int slot = 0; slot < static_cast<int>(cfg.static_num); ++slot) {
-        if (sameBytes(*reservationAt(slot), reservation)) return true;
+// False when the post changes nothing, with the reason queued. A post that turns the server off
+// keeps the rest of the form as it was stored; one with no reservation address changes no
+// reservation.
+bool readForm(const WebVar& request) {
+    if (request.postedNumber(reservationControls.deleteRow, -1) == -1) {
+        if (request.postedNumber("dhcpsvr") == 0) {
+            cfg.dhcpsvr = 0;
+            return true;
+        }
+        temp_ip4 = 0;
+        temp_mac = {};
+        AutoSave(request);
+        if (temp_ip4 == 0) return true;
     }
-    return false;
-}
-
-// `slot` -1 adds one, unless it is listed already.
-Refusal reserve(int slot, uint8_t lastOctet, const Mac& mac) {
-    const Reservation reservation{cfg.lan_ip.withLastOctet(lastOctet), mac};
-    if (slot == -1) {
-        if (isListed(reservation)) return Msg::EntryExists;
-        if (cfg.static_num == reservationSlots) return Msg::ReservationTableFull;
-        slot = static_cast<int>(cfg.static_num++);
-    }
-    if (isReservation(slot)) {
-        cfg.static_ip[slot] = reservation.ip;
-        cfg.static_mac[slot] = reservation.mac;
-    }
-    return std::nullopt;
-}
-
-Refusal readForm(const WebVar& request) {
-    const int toDelete = request.postedNumber("del_row", -1);
-    if (const int chosen = toDelete != -1 ? toDelete : request.postedNumber("edit_row", -1);
-        chosen != -1) {
-        const auto reservation = reservationAt(chosen);
-        if (const Refusal refusal = checkEntryName(request, reservation ? &*reservation : nullptr))
-            return refusal;
-    }
-    if (toDelete != -1) {
-        deleteReservation(toDelete);
-        return std::nullopt;
-    }
-    if (request.postedNumber("dhcpsvr") == 0) {
-        cfg.dhcpsvr = 0;
-        return std::nullopt;
-    }
-    temp_mac = {};
-    AutoSave(request);
-    const auto lastOctet = static_cast<uint8_t>(request.postedNumber("static_ip4"));
-    if (lastOctet == 0) return std::nullopt;
-    return reserve(request.postedNumber("edit_row", -1), lastOctet, temp_mac);
+    return editRules(request, reservations(), readReservation, reservationControls).has_value();
 }
 
 DhcpsCfgParam posted() {
@@ -175,20 +136,11 @@ DhcpsCfgParam posted() {
     staged.startIp = cfg.start_ip4;
     staged.endIp = cfg.end_ip4;
     staged.dhcp_lease = cfg.lease;
-    std::ranges::copy(cfg.static_ip, staged.manualIp.begin());
-    std::ranges::copy(cfg.static_mac, staged.hardwareAddr.begin());
+    for (size_t slot = 0; slot < cfg.reservations.size(); ++slot) {
+        staged.manualIp[slot] = cfg.reservations[slot].ip;
+        staged.hardwareAddr[slot] = cfg.reservations[slot].mac;
+    }
     return staged;
-}
-
-bool poolHoldsAPc(const IfCfgParam& lan, const DhcpsCfgParam& server) {
-    const Ipv4 first = lan.ipAddr.withLastOctet(server.startIp);
-    const Ipv4 last = lan.ipAddr.withLastOctet(server.endIp);
-    if (server.startIp > server.endIp) return false;
-    // A pool with both ends inside the LAN lies inside it.
-    const auto inside = [&](Ipv4 end) { return end == lan.ipAddr || isHostOf(lan, end); };
-    const bool routerInPool =
-        first.value() <= lan.ipAddr.value() && lan.ipAddr.value() <= last.value();
-    return inside(first) && inside(last) && server.endIp - server.startIp + 1 > routerInPool;
 }
 
 }  // namespace
@@ -196,10 +148,11 @@ bool poolHoldsAPc(const IfCfgParam& lan, const DhcpsCfgParam& server) {
 constinit const VarTable h_dhcp_html_vars = rows;
 
 Refusal checkDhcpServer(const IfCfgParam& lan, const DhcpsCfgParam& server) {
-    if (server.enable == 0) return std::nullopt;
-    if (!poolHoldsAPc(lan, server)) return Msg::PoolOutsideLan;
-    for (const Ipv4 reserved : server.manualIp) {
-        if (!reserved.isZero() && !isHostOf(lan, reserved)) return Msg::ReservationOutsideLan;
+    switch (dhcpServerFault(lan, server)) {
+        case DhcpFault::None: return std::nullopt;
+        case DhcpFault::Switch: return Msg::InvalidChoice;
+        case DhcpFault::Pool: return Msg::PoolOutsideLan;
+        case DhcpFault::Reservation: return Msg::ReservationOutsideLan;
     }
     return std::nullopt;
 }
@@ -222,10 +175,11 @@ std::optional<std::string> dhcp_client_list(const VarEntry&, int index) {
 void h_dhcp_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
     Undo undo(cfg, ramDhcpsCfgParam, pRomeCfgParam->dhcpsCfgParam);
-    Refusal refusal = readForm(request);
+    if (!readForm(request)) return sendBack(request);
     const DhcpsCfgParam server = posted();
-    if (!refusal) refusal = checkDhcpServer(pRomeCfgParam->ifCfgParam[lanRow], server);
-    if (refusal) return sendMessage(request, *refusal);
+    if (const Refusal refusal = checkDhcpServer(pRomeCfgParam->ifCfgParam[lanRow], server)) {
+        return sendMessage(request, *refusal);
+    }
     undo.keep();
     pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam = server;
     saveAndRestart(request);

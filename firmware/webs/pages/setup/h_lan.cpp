@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "board/staged.h"
+#include "config/lan_rules.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/form_checks.h"
 #include "webs/pages/form_steps.h"
@@ -18,20 +19,13 @@ constexpr auto rows = withCommonRows(
     row::s8("pool_on", cfg.dhcpsvr), row::byte("pool_start", cfg.start_ip4),
     row::byte("pool_end", cfg.end_ip4), row::list("static_dhcp_data", static_dhcp_data, VF_RAW));
 
-// Not "this network", loopback, multicast or reserved.
-bool isUnicast(Ipv4 address) {
-    constexpr uint8_t loopback = 127, firstMulticast = 224;
-    const uint8_t network = address.octets[0];
-    return network != 0 && network != loopback && network < firstMulticast;
-}
-
 bool subnetChanged(Ipv4 oldAddress) {
     return oldAddress.withLastOctet(0) != cfg.lan_ip.withLastOctet(0);
 }
 
 // The page that makes reservations fills in only their last octet.
 DhcpsCfgParam withoutReservations(DhcpsCfgParam server) {
-    for (size_t slot = 0; slot < cfg.static_ip.size(); ++slot) {
+    for (size_t slot = 0; slot < cfg.reservations.size(); ++slot) {
         server.manualIp[slot] = {};
         server.hardwareAddr[slot] = {};
     }
@@ -66,14 +60,11 @@ void store() {
 constinit const VarTable h_lan_html_vars = rows;
 
 Refusal checkLanAddress(const IfCfgParam& lan) {
-    constexpr uint32_t smallestHostPart = 3;  // The router and one PC.
-    const Ipv4 hostBits = ~lan.ipMask;
-    if (!isUnicast(lan.ipAddr)) return Msg::InvalidLanAddress;
-    if (lan.ipMask.isZero() || !lan.ipMask.isNetmask() || hostBits.value() < smallestHostPart) {
-        return Msg::InvalidLanMask;
+    switch (lanFault(lan)) {
+        case LanFault::None: return std::nullopt;
+        case LanFault::Address: return Msg::InvalidLanAddress;
+        case LanFault::Mask: return Msg::InvalidLanMask;
     }
-    const Ipv4 host = lan.ipAddr & hostBits;
-    if (host.isZero() || host == hostBits) return Msg::InvalidLanAddress;
     return std::nullopt;
 }
 

@@ -21,10 +21,9 @@ void h_dhcp_post(WebVar& request);
 // settings upload both refuse with it.
 [[nodiscard]] Refusal checkLanAddress(const IfCfgParam& lan);
 
-// Whether the DHCP server hands out addresses of this LAN: a pool inside it that holds an address
-// for a PC, and reservations that are hosts of the LAN other than the router. A server that is off
-// hands out nothing. The DHCP page and the settings upload refuse with it; the LAN page refuses in
-// words of its own, since there the pool or a reservation has to move first.
+// Whether the DHCP server hands out addresses of this LAN (config/lan_rules.h), in the pages'
+// words. The DHCP page and the settings upload refuse with it; the LAN page refuses in words of its
+// own, since there the pool or a reservation has to move first.
 [[nodiscard]] Refusal checkDhcpServer(const IfCfgParam& lan, const DhcpsCfgParam& server);
 
 // Makes the wireless page show the web model's settings.

@@ -87,7 +87,7 @@ const char* pageOf(uint8_t connType) {
 }
 
 void selectWiredWan(WebVar& request, ConnType type) {
-    if (IsUserLevel(request) || refusedLongText(request)) return;
+    if (IsUserLevel(request) || refusedCutValue(request)) return;
     AutoSave(request);
     // The PPPoE form says itself whether its link is unnumbered.
     if (type != CONNTYPE_PPPOE || cfg.conn_type != CONNTYPE_UNNUMBERED_PPPOE) cfg.conn_type = type;

@@ -20,7 +20,9 @@ constexpr auto adminRows = withCommonRows(
     row::password("userPass1", cfg.account[userRow].password, passwordWidth, VF_SAVE),
     row::password("userPass2", cfg.account[userRow].password, passwordWidth),
     row::u8("hEnable", cfg.remote_enable, VF_SAVE), row::ipv4("ip", cfg.remote_ip, VF_SAVE),
-    row::ipv4("mask", cfg.remote_mask, VF_SAVE), row::u16("port", cfg.remote_port, VF_SAVE));
+    row::ipv4("mask", cfg.remote_mask, VF_SAVE),
+    // checkRemoteManagement refuses a port out of bounds in the page's own words.
+    row::u16("port", cfg.remote_port, VF_SAVE).within(1, UINT16_MAX));
 
 // AutoSave would make 0.0.0.0 of a missing, empty or mistyped mask, and so let the whole Internet
 // in. Only an address and a mask that are written out can open the pages to the WAN.

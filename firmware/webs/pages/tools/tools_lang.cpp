@@ -15,7 +15,7 @@ constexpr VarEntry languageRows[] = {row::s32("b", cfg.lang_sel),
 constinit const VarTable tools_lang_html_vars = languageRows;
 
 void tools_lang_post(WebVar& request) {
-    if (IsUserLevel(request)) return;
+    if (IsUserLevel(request) || refusedCutValue(request)) return;
     loadRecordForSaving();
     AutoSave(request);
     pRomeCfgParam->pppCfgParam.lang_sel = cfg.lang_sel;

@@ -83,7 +83,7 @@ void queuePingLines(std::string_view text) {
 constinit const VarTable tools_misc_html_vars = miscRows;
 
 void tools_misc_post(WebVar& request) {
-    if (IsUserLevel(request)) return;
+    if (IsUserLevel(request) || refusedCutValue(request)) return;
     AutoSave(request);
     storeSwitches(*pRomeCfgParam);
     if (!saveRecord(request)) return;

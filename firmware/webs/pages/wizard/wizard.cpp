@@ -120,7 +120,7 @@ void runStep(WebVar& request, StepReader read, std::string_view nextPage) {
     shown = formOf(wizardTmp.wireless);
     Undo undo(wizardTmp, shown);
     Refusal refusal = checkBounds(request);
-    if (!refusal) refusal = longText(request);
+    if (!refusal) refusal = cutValue(request);
     if (!refusal) refusal = read(request);
     if (refusal) return sendWizardMessage(request, *refusal, request.page->name);
     undo.keep();

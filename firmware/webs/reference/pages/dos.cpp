@@ -126,20 +126,36 @@ void writeThresholdTests(Request& request) {
     }
 }
 
+bool checksFit(const Request& request, DosCfgParam& dos) {
+    for (const Check& check : checks) {
+        if (check.threshold && !fitsFields(request, {thresholdField(check, dos)}, check.name)) {
+            return false;
+        }
+    }
+    return fitsFields(request, {scanLevelField(dos)});
+}
+
+// Each value fits its field: checksFit has been asked.
 void storeChecks(const Request& request, DosCfgParam& dos) {
     dos.enableItem = 0;
     for (const Check& check : checks) {
         if (request.number(concat("Enable_", check.name)) != 0) dos.enableItem |= check.bit;
-        if (check.threshold) storeFields(request, {thresholdField(check, dos)}, check.name);
+        if (check.threshold) (void)storeFields(request, {thresholdField(check, dos)}, check.name);
     }
     dos.enable = dos.enableItem != 0 ? request.number("enable") : 0;
-    storeFields(request, {scanLevelField(dos)});
+    (void)storeFields(request, {scanLevelField(dos)});
     if (dos.portScan_level >= std::size(scanLevels)) dos.portScan_level = 0;
 }
 
 // The switch has only one of these for both sessions.
-void storeForBothSessions(const Request& request, Field (*fieldOf)(DosCfgParam&)) {
-    for (DosCfgParam& dos : pRomeCfgParam->dosCfgParam) storeFields(request, {fieldOf(dos)});
+[[nodiscard]] bool storeForBothSessions(const Request& request, Field (*fieldOf)(DosCfgParam&)) {
+    if (!fitsFields(request, {fieldOf(pRomeCfgParam->dosCfgParam[0])})) return false;
+    for (DosCfgParam& dos : pRomeCfgParam->dosCfgParam) (void)storeFields(request, {fieldOf(dos)});
+    return true;
+}
+
+Field ignoreLanField(DosCfgParam& dos) {
+    return field::flag("ignore_lan", dos.ignoreLanSideCheck);
 }
 
 }  // namespace
@@ -163,10 +179,12 @@ int asp_dos(Request& request, const Arguments& arguments) {
 
 void asp_setDos(Request& request) {
     const unsigned session = postedSession(request);
-    storeChecks(request, pRomeCfgParam->dosCfgParam[session]);
-    storeForBothSessions(request, [](DosCfgParam& dos) {
-        return field::flag("ignore_lan", dos.ignoreLanSideCheck);
-    });
+    DosCfgParam& dos = pRomeCfgParam->dosCfgParam[session];
+    if (!checksFit(request, dos) || !fitsFields(request, {ignoreLanField(dos)})) {
+        return refuseValue(request);
+    }
+    storeChecks(request, dos);
+    (void)storeForBothSessions(request, ignoreLanField);
     dos_setLimits(session);
     dos_apply(session);
     saveAndRedirect(request, TabId::Dos, "dos.asp", session);
@@ -190,11 +208,18 @@ void asp_setDosProc(Request& request) {
         return redirectToSession(request, "dos.asp", session);
     }
     DosCfgParam& dos = pRomeCfgParam->dosCfgParam[session];
-    dos.sipblock_enable = request.number("sipblock_enable");
+    const auto before = dos.sipblock_enable;
+    if (!storeFields(request, {field::number("sipblock_enable", dos.sipblock_enable)})) {
+        return refuseValue(request);
+    }
     if (dos.sipblock_enable == 1) {
-        storeForBothSessions(request, [](DosCfgParam& each) {
+        const bool stored = storeForBothSessions(request, [](DosCfgParam& each) {
             return field::number("sipblock_prisontime", each.sipblock_PrisonTime);
         });
+        if (!stored) {
+            dos.sipblock_enable = before;
+            return refuseValue(request);
+        }
         rtl8651_dosProc_blockSip_setPrisonTime(dos.sipblock_PrisonTime);
     }
     rtl8651_dosProc_blockSip_enable(session, dos.sipblock_enable);

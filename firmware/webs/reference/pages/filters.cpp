@@ -77,10 +77,14 @@ int asp_acl(Request& request, const Arguments& arguments) {
 
 void asp_setAcl(Request& request) {
     const unsigned session = postedSession(request);
-    storeFields(request, {policyField(), lanPermitField()});
+    const auto suffixOf = [](unsigned index) { return format("%02u", index + 1); };
+    if (!rowsFit(request, pRomeCfgParam->aclCfgParam[session], ruleFields, suffixOf) ||
+        !storeFields(request, {policyField(), lanPermitField()})) {
+        return refuseValue(request);
+    }
     for (unsigned number = 1; AclCfgParam & row : pRomeCfgParam->aclCfgParam[session]) {
         const std::string suffix = format("%02u", number++);
-        storeFields(request, ruleFields(row), suffix);
+        (void)storeFields(request, ruleFields(row), suffix);
         row.enable = request.number("e" + suffix) == 1 && (!row.ip.isZero() || row.port != 0);
     }
     acl_tableDriverAccess();
@@ -101,10 +105,16 @@ int asp_urlFilter(Request& request, const Arguments& arguments) {
 
 void asp_setUrlFilter(Request& request) {
     const unsigned session = postedSession(request);
+    Text<32> posted{};
+    const auto fieldsOf = [&posted](UrlfilterCfgParam& row) { return urlFields(row, posted); };
+    const auto suffixOf = [](unsigned index) { return std::to_string(index); };
+    if (!rowsFit(request, pRomeCfgParam->urlfilterCfgParam[session], fieldsOf, suffixOf)) {
+        return refuseValue(request);
+    }
     for (unsigned index = 0; UrlfilterCfgParam & row : pRomeCfgParam->urlfilterCfgParam[session]) {
         changeUrlRule(rtl8651_delURLFilterRule, session, row);
         Text<32> clients{};
-        storeFields(request, urlFields(row, clients), std::to_string(index++));
+        (void)storeFields(request, urlFields(row, clients), std::to_string(index++));
         const auto [first, last] = parse_ipRange(clients);
         row.ip_start = first;
         row.ip_end = last;
@@ -128,7 +138,7 @@ int asp_udpBlocking(Request& request, const Arguments& arguments) {
 void asp_setUdpBlocking(Request& request) {
     const unsigned session = postedSession(request);
     UdpblockCfgParam& blocking = pRomeCfgParam->udpblockCfgParam[session];
-    blocking.size = request.number("size");
+    if (!storeFields(request, {field::number("size", blocking.size)})) return refuseValue(request);
     blocking.enable = request.number("enable") == 1;
     save(request, TabId::Udpblock);
     udp_tableDriverAccess(session);

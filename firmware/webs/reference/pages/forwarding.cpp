@@ -86,7 +86,7 @@ void asp_setDmz(Request& request) {
     DmzCfgParam& dmz = pRomeCfgParam->dmzCfgParam[session];
     const Ipv4 wan =
         wanType() == CONNTYPE_MULTIPLE_PPPOE ? pppoeRow(session).ipAddr : wanSide().ipAddr;
-    storeFields(request, {field::octets("ip", dmz.dmzIp)});
+    if (!storeFields(request, {field::octets("ip", dmz.dmzIp)})) return refuseValue(request);
     (void)removeDmzHost(session, wan);
     if (request.number("enable") != 1) {
         dmz.enable = 0;
@@ -118,9 +118,13 @@ int asp_specialApplication(Request& request, const Arguments& arguments) {
 
 void asp_setSpecialApplication(Request& request) {
     const unsigned session = postedSession(request);
+    const auto suffixOf = [](unsigned index) { return format("%02u", index + 1); };
+    if (!rowsFit(request, pRomeCfgParam->specialapCfgParam[session], triggerFields, suffixOf)) {
+        return refuseValue(request);
+    }
     for (unsigned number = 1; SpecialapCfgParam & row : pRomeCfgParam->specialapCfgParam[session]) {
         const std::string suffix = format("%02u", number++);
-        storeFields(request, triggerFields(row), suffix);
+        (void)storeFields(request, triggerFields(row), suffix);
         row.inRange = portList(request.text("ir" + suffix));
     }
     acl_tableDriverAccess();
@@ -142,11 +146,15 @@ int asp_pbnat(Request& request, const Arguments&) {
 
 void asp_setPbnat(Request& request) {
     const unsigned session = postedSession(request);
+    const auto suffixOf = [](unsigned index) { return std::to_string(index); };
+    if (!rowsFit(request, pRomeCfgParam->pbnatCfgParam[session], protocolFields, suffixOf)) {
+        return refuseValue(request);
+    }
     const Ipv4 wan = board_getExternalIp(session);
     pbnat_ipdown(session, wan);
     for (unsigned index = 0; PbnatCfgParam & row : pRomeCfgParam->pbnatCfgParam[session]) {
         const std::string suffix = std::to_string(index++);
-        storeFields(request, protocolFields(row), suffix);
+        (void)storeFields(request, protocolFields(row), suffix);
         row.IntIp = leadingOctets(request.text("IntIp_" + suffix));
     }
     save(request, TabId::Pbnat);

@@ -23,14 +23,14 @@ constexpr unsigned reservationsOffered = 2;
 constexpr int leasePolls = 100, leasePollMs = 20;
 constexpr char noIpClientFile[] = "/var/run/no-ip2.conf";
 
-void stageReservation(const Request& request, unsigned slot) {
-    uint32_t address = 0;
-    for (unsigned octet = 1; octet <= sizeof(Ipv4); ++octet) {
-        address = address << 8 | request.number(format("dip_%u_%u", slot + 1, octet));
-    }
-    ramDhcpsCfgParam.manualIp[slot] = Ipv4::fromValue(address);
-    storeFields(request, {field::hexOctets("mac_", ramDhcpsCfgParam.hardwareAddr[slot])},
-                format("%u_", slot + 1));
+// The inputs "dip_N_1" to "dip_N_4" and "mac_N_1" to "mac_N_6" of reservation N.
+Fields reservationFields(unsigned slot) {
+    return {field::octets("dip_", ramDhcpsCfgParam.manualIp[slot]),
+            field::hexOctets("mac_", ramDhcpsCfgParam.hardwareAddr[slot])};
+}
+
+std::string reservationSuffix(unsigned slot) {
+    return format("%u_", slot + 1);
 }
 
 // The server is a peer, so this wait is in real time.
@@ -78,14 +78,21 @@ void writeHosts(Request& request) {
 }  // namespace
 
 void asp_dhcpServerAdvance(Request& request) {
-    const bool on = stageDhcpPool(request);
-    if (!on) do_kill(udhcpdPidFile);
-    for (unsigned slot = 0; on && slot < reservationsOffered; ++slot)
-        stageReservation(request, slot);
+    for (unsigned slot = 0; slot < reservationsOffered; ++slot) {
+        if (!fitsFields(request, reservationFields(slot), reservationSuffix(slot))) {
+            return refuseValue(request);
+        }
+    }
+    const auto on = stageDhcpPool(request);
+    if (!on) return refuseValue(request);
+    if (!*on) do_kill(udhcpdPidFile);
+    for (unsigned slot = 0; *on && slot < reservationsOffered; ++slot) {
+        (void)storeFields(request, reservationFields(slot), reservationSuffix(slot));
+    }
     pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
 
     // A running server keeps its settings until the next restart.
-    if (on && !isRunning(udhcpdPidFile)) {
+    if (*on && !isRunning(udhcpdPidFile)) {
         dhcps_start();
         sleepFor(1s);
     }
@@ -110,7 +117,9 @@ int asp_upnp(Request& request, const Arguments&) {
 }
 
 void asp_setUpnp(Request& request) {
-    pRomeCfgParam->upnpCfgParam.enable = request.number("enable");
+    if (!storeFields(request, {field::number("enable", pRomeCfgParam->upnpCfgParam.enable)})) {
+        return refuseValue(request);
+    }
     if (pRomeCfgParam->upnpCfgParam.enable == 1) {
         upnp_start();
     } else {
@@ -126,7 +135,7 @@ int asp_ddns(Request& request, const Arguments& arguments) {
 }
 
 void asp_setDdns(Request& request) {
-    storeFields(request, ddnsFields());
+    if (!storeFields(request, ddnsFields())) return refuseValue(request);
     if (pRomeCfgParam->ddnsCfgParam.enable == 1) {
         ddns_start();
     } else {

@@ -125,9 +125,10 @@ void asp_setTZ(Request& request) {
     const auto choice = parseZoneChoice(request.text("timeZone"));
     if (!choice) return request.fail(Status::BadRequest, "There is no such time zone");
 
+    if (!fitsFields(request, timeServerFields())) return refuseValue(request);
     pRomeCfgParam->timeCfgParam.timeZoneIndex = choice->index;
     pRomeCfgParam->timeCfgParam.timeZone = choice->zone;
-    storeFields(request, timeServerFields());
+    if (!storeFields(request, timeServerFields())) return refuseValue(request);
     zone_init();
     time_start();
     saveAndRedirect(request, TabId::Time, "mgmt.asp");
@@ -139,7 +140,7 @@ int asp_remoteMgmt(Request& request, const Arguments& arguments) {
 }
 
 void asp_setRemoteMgmt(Request& request) {
-    storeFields(request, remoteFields());
+    if (!storeFields(request, remoteFields())) return refuseValue(request);
     remoteMgmt_tableDriverAccess();
     saveAndRedirect(request, TabId::Mgmt, "mgmt.asp", remoteMgmt_tableDriverAccess);
 }
@@ -155,7 +156,7 @@ void asp_setUser(Request& request) {
     if (!isLoginName(name) || !decltype(MgmtCfgParam::name)::fits(name)) {
         return request.fail(Status::BadRequest, "This account name cannot log in");
     }
-    storeFields(request, accountFields());
+    if (!storeFields(request, accountFields())) return refuseValue(request);
     time_refresh();
     saveAndRedirect(request, TabId::Mgmt, "mgmt.asp");
 }

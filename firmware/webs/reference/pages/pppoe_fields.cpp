@@ -33,15 +33,19 @@ Fields destinationFields(PppoeCfgParam& session, size_t rule) {
             field::text("destnet", session.destnet[rule])};
 }
 
-void storeSession(const Request& request, PppoeCfgParam& session, std::string_view suffix) {
-    storeFields(request, accountFields(session), suffix);
-    storeFields(request, dialFields(session), suffix);
+bool storeSession(const Request& request, PppoeCfgParam& session, std::string_view suffix) {
+    if (!fitsFields(request, accountFields(session), suffix) ||
+        !storeFields(request, dialFields(session), suffix)) {
+        return false;
+    }
+    (void)storeFields(request, accountFields(session), suffix);
     Number(session.mtu).limit(smallestMtu, largestMtu);
+    return true;
 }
 
-void storeUnnumbered(const Request& request, PppoeCfgParam& session) {
-    storeFields(request, blockFields(session));
-    session.unnumberedNapt = request.number("unnumberedNapt");
+bool storeUnnumbered(const Request& request, PppoeCfgParam& session) {
+    return storeFields(request, blockFields(session)) &&
+           storeFields(request, {field::number("unnumberedNapt", session.unnumberedNapt)});
 }
 
 }  // namespace qm7::reference

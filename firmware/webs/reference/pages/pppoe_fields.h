@@ -22,10 +22,11 @@ Fields blockFields(PppoeCfgParam& session);
 Fields destinationFields(PppoeCfgParam& session, size_t rule);
 
 // What every type of PPPoE posts.
-void storeSession(const Request& request, PppoeCfgParam& session, std::string_view suffix);
+[[nodiscard]] bool storeSession(const Request& request, PppoeCfgParam& session,
+                                std::string_view suffix);
 
 // What unnumbered PPPoE posts besides, without a suffix.
-void storeUnnumbered(const Request& request, PppoeCfgParam& session);
+[[nodiscard]] bool storeUnnumbered(const Request& request, PppoeCfgParam& session);
 
 inline bool isPppoeType(uint32_t type) {
     return type == CONNTYPE_PPPOE || type == CONNTYPE_UNNUMBERED_PPPOE ||

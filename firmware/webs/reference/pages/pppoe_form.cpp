@@ -31,26 +31,39 @@ void normalise(Text<32>& rule, DestnetType kind) {
     }
 }
 
-void storeOneOfSeveral(const Request& request, PppoeCfgParam& session, const std::string& suffix) {
-    storeFields(request,
-                {field::choice("lanType", session.lanType), field::box("enable", session.enable)},
-                suffix);
-    if (session.lanType == unnumberedLan) storeFields(request, blockFields(session), suffix);
-    if (session.defaultSession == 1) return;
+// False when a value does not fit its field; the caller puts the session back.
+bool storeOneOfSeveral(const Request& request, PppoeCfgParam& session, const std::string& suffix) {
+    if (!storeFields(
+            request,
+            {field::choice("lanType", session.lanType), field::box("enable", session.enable)},
+            suffix)) {
+        return false;
+    }
+    if (session.lanType == unnumberedLan && !storeFields(request, blockFields(session), suffix)) {
+        return false;
+    }
+    if (session.defaultSession == 1) return true;
     for (size_t rule = 0; rule < session.destnet.size(); ++rule) {
-        storeFields(request, destinationFields(session, rule), suffix + std::to_string(rule + 1));
+        const std::string ruleSuffix = suffix + std::to_string(rule + 1);
+        if (!storeFields(request, destinationFields(session, rule), ruleSuffix)) return false;
         normalise(session.destnet[rule], session.destnetType[rule]);
     }
+    return true;
 }
 
-// Whether anything changed.
-bool storePostedSession(const Request& request, uint32_t type, unsigned index) {
+// Whether anything changed; nothing, with the session as it was, when a value does not fit.
+std::optional<bool> storePostedSession(const Request& request, uint32_t type, unsigned index) {
     PppoeCfgParam& session = pppoeRow(index);
     const PppoeCfgParam before = session;
     const std::string suffix = std::to_string(index);
-    storeSession(request, session, suffix);
-    if (type == CONNTYPE_MULTIPLE_PPPOE) storeOneOfSeveral(request, session, suffix);
-    if (type == CONNTYPE_UNNUMBERED_PPPOE) storeUnnumbered(request, session);
+    const bool fits =
+        storeSession(request, session, suffix) &&
+        (type != CONNTYPE_MULTIPLE_PPPOE || storeOneOfSeveral(request, session, suffix)) &&
+        (type != CONNTYPE_UNNUMBERED_PPPOE || storeUnnumbered(request, session));
+    if (!fits) {
+        session = before;
+        return std::nullopt;
+    }
     return !sameBytes(session, before);
 }
 
@@ -69,11 +82,18 @@ void tearDown(unsigned session) {
     pppd_stop(session);
 }
 
-void storeSessions(const Request& request, uint32_t type) {
+// False, with every session as it was, when a value does not fit its field.
+bool storeSessions(const Request& request, uint32_t type) {
     const bool multiple = type == CONNTYPE_MULTIPLE_PPPOE;
+    const auto before = pRomeCfgParam->pppoeCfgParam;
     PerSession<bool> changed{};
     for (unsigned session = 0; session < sessionsOfType(type); ++session) {
-        changed[session] = storePostedSession(request, type, session);
+        const auto posted = storePostedSession(request, type, session);
+        if (!posted) {
+            pRomeCfgParam->pppoeCfgParam = before;
+            return false;
+        }
+        changed[session] = *posted;
     }
 
     const unsigned primary = multiple ? chooseDefaultSession(request) : 0;
@@ -89,6 +109,7 @@ void storeSessions(const Request& request, uint32_t type) {
 
     noteConnectionType(type);
     if (isPppoeType(type)) wanSide().connType = static_cast<ConnType>(type);
+    return true;
 }
 
 }  // namespace
@@ -106,7 +127,7 @@ void asp_setPppoe(Request& request) {
     } else if (action.starts_with("Refresh")) {
         std::puts("Refresh");
     } else {
-        storeSessions(request, type);
+        if (!storeSessions(request, type)) return refuseValue(request);
         if (!save(request, TabId::Pppoe)) return;
     }
     request.redirect(format("pppoe.asp?pppoeType=%d", type));

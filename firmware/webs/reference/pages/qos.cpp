@@ -86,7 +86,7 @@ void resetPort(uint32_t port) {
 void setPort(const Request& request, uint32_t port) {
     QosCfgParam::PortBased& stored = portRow(port).un.port_based;
     const QosCfgParam::PortBased before = stored;
-    storeFields(request, portFields(stored), std::to_string(port));
+    (void)storeFields(request, portFields(stored), std::to_string(port));  // Checked first.
     rtl8651_setPortPriorityQueue(port, stored.isHigh);
     rtl8651_setFlowControl(port, stored.enableFlowCtrl);
     if (rtl8651_setEthernetPortBandwidthControl(port, incoming, stored.inRL) != 0) {
@@ -123,12 +123,21 @@ int asp_qos(Request& request, const Arguments&) {
     return 0;
 }
 
+// The port input of a policy row, or none.
+Fields policyPortFields(size_t row) {
+    if (!policies[row].portInput) return {};
+    return {field::number(policies[row].portInput, policyRow(row).un.policy_based.portNumber)};
+}
+
 void asp_setQos(Request& request) {
+    for (size_t row = 0; row < qosPolicyRows; ++row) {
+        if (!fitsFields(request, policyPortFields(row))) return refuseValue(request);
+    }
     const bool on = storeSwitch(request, policyRow(0));
     for (size_t row = 0; on && row < qosPolicyRows; ++row) {
         QosCfgParam::PolicyBased& stored = policyRow(row).un.policy_based;
         stored.isHigh = request.text(policies[row].radio) != "low";
-        if (policies[row].portInput) stored.portNumber = request.number(policies[row].portInput);
+        (void)storeFields(request, policyPortFields(row));
     }
     rtl8651_flushPolicyBasedQoS();
     qos_addPolicies();
@@ -136,6 +145,11 @@ void asp_setQos(Request& request) {
 }
 
 void asp_setQos1(Request& request) {
+    for (uint32_t port = 0; port < qosPortRows; ++port) {
+        if (!fitsFields(request, portFields(portRow(port).un.port_based), std::to_string(port))) {
+            return refuseValue(request);
+        }
+    }
     const bool on = storeSwitch(request, portRow(0));
     for (uint32_t port = 0; port < qosPortRows; ++port) {
         if (on) {

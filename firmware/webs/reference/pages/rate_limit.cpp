@@ -101,12 +101,17 @@ int asp_rateLimit(Request& request, const Arguments&) {
 
 void asp_setRateLimit(Request& request) {
     RateLimitCfgParam& limits = pRomeCfgParam->rateLimitCfgParam;
+    const auto suffixOf = [](unsigned index) { return std::to_string(index); };
+    if (request.text("ab_switch") == "1" &&
+        !rowsFit(request, limits.entry, limitFields, suffixOf)) {
+        return refuseValue(request);
+    }
     limits.enable = request.text("ab_switch") == "1";
     rtl8651_flushRateLimitGroup(wanInterface);
     rtl8651_flushRateLimitGroup(lanInterface);
     for (unsigned index = 0; limits.enable && index < limits.entry.size(); ++index) {
         RateLimitEntry& entry = limits.entry[index];
-        storeFields(request, limitFields(entry), std::to_string(index));
+        (void)storeFields(request, limitFields(entry), std::to_string(index));
         if (entry.enable == 1) asp_addRateLimitRule(entry, index);
     }
     saveAndRedirect(request, TabId::RateLimit, "ratelimit.asp");

@@ -107,10 +107,12 @@ void deleteAll() {
     table().entry = {};
 }
 
-void storeRate(const Request& request) {
+bool storeRate(const Request& request) {
     RatioQosCfgParam::UpInfo& uplink = table().upInfo;
-    storeFields(request, {field::number("uprate", uplink.maxRate),
-                          field::choice("uprateUnit", uplink.maxRateUnit)});
+    if (!storeFields(request, {field::number("uprate", uplink.maxRate),
+                               field::choice("uprateUnit", uplink.maxRateUnit)})) {
+        return false;
+    }
     if (uplink.maxRate == 0) {
         uplink.maxRate = fastestInMegabits;
         uplink.maxRateUnit = inMegabits;
@@ -118,25 +120,32 @@ void storeRate(const Request& request) {
     if (uplink.maxRateUnit == inKilobits)
         Number(uplink.maxRate).limit(slowestInKilobits, UINT32_MAX);
     if (uplink.maxRateUnit == inMegabits) Number(uplink.maxRate).limit(0, fastestInMegabits);
+    return true;
 }
 
-void addFlow(const Request& request) {
-    const auto ratio = static_cast<uint8_t>(request.number("ratio"));
+// False when a value does not fit its field.
+bool addFlow(const Request& request) {
+    uint8_t ratio = 0;
+    if (!storeFields(request, {field::number("ratio", ratio)})) return false;
     const bool guaranteed = bothQueuesHaveRoom()
                                 ? static_cast<uint8_t>(request.number("queue")) != 0
                                 : remainingRatio(true) != 0;
     RatioQosEntry* flow = freeEntry();
-    if (!flow || ratio == 0 || ratio > remainingRatio(guaranteed)) return;
+    if (!flow || ratio == 0 || ratio > remainingRatio(guaranteed)) return true;
 
-    storeFields(request,
-                {field::octets("ip", flow->ip, 0), field::octets("mask", flow->ipMask, 0),
-                 field::number("isSrc", flow->isSrc), field::number("protoType", flow->protoType),
-                 field::number("s_port", flow->s_port), field::number("e_port", flow->e_port)});
+    if (!storeFields(
+            request,
+            {field::octets("ip", flow->ip, 0), field::octets("mask", flow->ipMask, 0),
+             field::number("isSrc", flow->isSrc), field::number("protoType", flow->protoType),
+             field::number("s_port", flow->s_port), field::number("e_port", flow->e_port)})) {
+        return false;
+    }
     flow->isHigh = guaranteed;
     flow->ratio = ratio;
     flow->enable = 1;
     remainingRatio(guaranteed) -= ratio;
     closeGaps();
+    return true;
 }
 
 }  // namespace
@@ -165,15 +174,22 @@ int asp_ratio_qos(Request& request, const Arguments& arguments) {
 }
 
 void asp_setRatio_qos(Request& request) {
-    table().enable = request.number("enable");
+    const auto wasEnabled = table().enable;
+    if (!storeFields(request, {field::number("enable", table().enable)})) {
+        return refuseValue(request);
+    }
     if (request.text("deleteSelected") == "Delete Selected") {
         deleteSelected(request);
     } else if (request.text("deleteAll") == "Delete All") {
         deleteAll();
     } else if (request.text("update") == "Apply") {
-        storeRate(request);
-    } else if (table().enable) {
-        addFlow(request);
+        if (!storeRate(request)) {
+            table().enable = wasEnabled;
+            return refuseValue(request);
+        }
+    } else if (table().enable && !addFlow(request)) {
+        table().enable = wasEnabled;
+        return refuseValue(request);
     }
     rearrange_Ratio_Qos(table().enable == 0);
     saveAndRedirect(request, TabId::RatioQos, "ratio_qos.asp");

@@ -96,7 +96,10 @@ int asp_naptOpt(Request& request, const Arguments& arguments) {
 }
 
 void asp_setNaptOpt(Request& request) {
-    for (const NaptOption& option : naptOptions) storeFields(request, {option.box()});
+    for (const NaptOption& option : naptOptions) {
+        if (!fitsFields(request, {option.box()})) return refuseValue(request);
+    }
+    for (const NaptOption& option : naptOptions) (void)storeFields(request, {option.box()});
     const NaptCfgParam& napt = pRomeCfgParam->naptCfgParam;
     rtl8651_WeakNaptCtrl(static_cast<int8_t>(napt.weakNaptEnable));
     rtl8651_TcpNaptStaticPortMappingCtrl(static_cast<int8_t>(napt.tcpStaticPortMappingEnable));
@@ -118,10 +121,13 @@ int asp_alg(Request& request, const Arguments& arguments) {
 void asp_setAlg(Request& request) {
     const unsigned session = postedSession(request);
     AlgCfgParam& alg = pRomeCfgParam->algCfgParam[session];
+    for (const Gateway& gateway : gateways) {
+        if (!fitsFields(request, {gateway.server(alg)}, serverSuffix)) return refuseValue(request);
+    }
     alg.algList = 0;
     for (const Gateway& gateway : gateways) {
         if (request.number(gateway.name) == 1) alg.algList |= gateway.bit();
-        storeFields(request, {gateway.server(alg)}, serverSuffix);
+        (void)storeFields(request, {gateway.server(alg)}, serverSuffix);
     }
     alg_apply(session);
     saveAndRedirect(request, TabId::Alg, "alg.asp", session, [session] { alg_apply(session); });
@@ -135,11 +141,15 @@ int asp_routing(Request& request, const Arguments&) {
 }
 
 void asp_setRouting(Request& request) {
+    const auto suffixOf = [](unsigned index) { return std::to_string(index); };
+    if (!rowsFit(request, pRomeCfgParam->routingCfgParam, routeFields, suffixOf)) {
+        return refuseValue(request);
+    }
     for (unsigned index = 0; RoutingCfgParam & row : pRomeCfgParam->routingCfgParam) {
         if (const int result = row.interface != 0 ? rtl8651_delRoute(row.route, row.mask) : 0) {
             std::printf("rtl8651_delRoute(default): ret %d\n", result);
         }
-        storeFields(request, routeFields(row), std::to_string(index++));
+        (void)storeFields(request, routeFields(row), std::to_string(index++));
         row.route = row.route & row.mask;
     }
     routing_init();

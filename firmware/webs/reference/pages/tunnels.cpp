@@ -40,15 +40,16 @@ Fields commonFields(TunnelCfgParam& link) {
             field::flag("dialOnDemand", link.demand)};
 }
 
-void stage(const Request& request, const Tunnel& tunnel) {
+// False when a value does not fit its field; what is staged is then not taken.
+bool stage(const Request& request, const Tunnel& tunnel) {
     TunnelCfgParam& link = tunnel.staged() = tunnel.stored();
-    if (tunnel.hasAddresses()) {
-        storeFields(request,
-                    {field::octets("wanip_", link.ipAddr), field::octets("wansm_", link.ipMask),
-                     field::octets("wansv_", link.svAddr)});
-    }
-    storeFields(request, commonFields(link));
+    const Fields addresses = {field::octets("wanip_", link.ipAddr),
+                              field::octets("wansm_", link.ipMask),
+                              field::octets("wansv_", link.svAddr)};
+    if (tunnel.hasAddresses() && !storeFields(request, addresses)) return false;
+    if (!storeFields(request, commonFields(link))) return false;
     link.mtu = std::min<uint32_t>(request.number("wanmtu"), largestMtu);
+    return true;
 }
 
 void hangUp(const Tunnel& tunnel) {
@@ -67,7 +68,7 @@ void handleForm(Request& request, const Tunnel& tunnel) {
     } else if (action == "Hang Up") {
         hangUp(tunnel);
     } else if (action != "Refresh") {
-        stage(request, tunnel);
+        if (!stage(request, tunnel)) return refuseValue(request);
         if (request.number("wizard") == 1) return finishWizard(request, tunnel.type);
         tunnel.stored() = tunnel.staged();
         noteConnectionType(tunnel.type);

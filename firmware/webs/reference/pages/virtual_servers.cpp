@@ -90,9 +90,13 @@ int asp_serverPort(Request& request, const Arguments&) {
 
 void asp_setServerPort(Request& request) {
     const unsigned session = postedSession(request);
+    const auto suffixOf = [](unsigned index) { return std::to_string(index + 1); };
+    if (!rowsFit(request, pRomeCfgParam->serverpCfgParam[session], serverFields, suffixOf)) {
+        return refuseValue(request);
+    }
     ramServerpCfgParam = pRomeCfgParam->serverpCfgParam;
     for (unsigned number = 1; ServerpCfgParam & row : pRomeCfgParam->serverpCfgParam[session]) {
-        storeFields(request, serverFields(row), std::to_string(number++));
+        (void)storeFields(request, serverFields(row), std::to_string(number++));
     }
     serverp_tableDriverAccess(session);
     // What is in force now are the posted rows, which a failed save must take out.

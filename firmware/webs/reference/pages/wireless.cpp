@@ -39,6 +39,17 @@ WlanCfgParam& cardAt(unsigned card) {
     return pRomeCfgParam->wlanCfgParam[card];
 }
 
+// Whether `fieldsOf` each card fit what is posted for it.
+// The basic form posts the channel as a number, and the page shows it as a choice.
+Fields postedBasicFields(WlanCfgParam& card);
+
+bool cardsFit(const Request& request, Fields (*fieldsOf)(WlanCfgParam&)) {
+    for (unsigned card = 0; card < wirelessCards; ++card) {
+        if (!fitsFields(request, fieldsOf(cardAt(card)), std::to_string(card))) return false;
+    }
+    return true;
+}
+
 bool usesPassphrase(unsigned cryptType) {
     return cryptType == firstPassphraseKind || cryptType == lastPassphraseKind;
 }
@@ -64,6 +75,12 @@ void showAlias(Request& request, std::string_view item) {
 Fields basicFields(WlanCfgParam& card) {
     return {field::text("name", card.aliasName), field::text("ssid", card.ssid),
             field::flag("enable", card.enable)};
+}
+
+Fields postedBasicFields(WlanCfgParam& card) {
+    Fields fields = basicFields(card);
+    fields.push_back(field::number("channel", card.channel));
+    return fields;
 }
 
 void showBasic(Request& request, std::string_view item, WlanCfgParam& card,
@@ -143,10 +160,10 @@ int asp_wlanBasic(Request& request, const Arguments& arguments) {
 }
 
 void asp_setWlanBasic(Request& request) {
+    if (!cardsFit(request, postedBasicFields)) return refuseValue(request);
     for (unsigned card = 0; card < wirelessCards; ++card) {
         const std::string suffix = std::to_string(card);
-        storeFields(request, basicFields(cardAt(card)), suffix);
-        cardAt(card).channel = request.number("channel" + suffix);
+        (void)storeFields(request, postedBasicFields(cardAt(card)), suffix);
     }
     // The answer goes first: the browser may be on the radio.
     saveAndRedirect(request, TabId::Wlan, "wireless_basic.asp");
@@ -166,9 +183,10 @@ int asp_wlanAdvance(Request& request, const Arguments& arguments) {
 }
 
 void asp_setWlanAdvance(Request& request) {
+    if (!cardsFit(request, advancedFields)) return refuseValue(request);
     for (unsigned index = 0; index < wirelessCards; ++index) {
         WlanCfgParam& card = cardAt(index);
-        storeFields(request, advancedFields(card), std::to_string(index));
+        (void)storeFields(request, advancedFields(card), std::to_string(index));
         Number(card.frag).limit(smallestFragment, largestFragment);
         Number(card.rts).limit(0, largestRts);
         Number(card.beacon).limit(shortestBeacon, longestBeacon);
@@ -186,9 +204,10 @@ int asp_wlanSecurity(Request& request, const Arguments& arguments) {
 }
 
 void asp_setWlanSecurity(Request& request) {
+    if (!cardsFit(request, securityFields)) return refuseValue(request);
     publishFile(authenticatorFile, "");
     for (unsigned card = 0; card < wirelessCards; ++card) {
-        storeFields(request, securityFields(cardAt(card)), std::to_string(card));
+        (void)storeFields(request, securityFields(cardAt(card)), std::to_string(card));
         std::printf("Crypt: %d, Auth: %d\n", cardAt(card).cryptType, cardAt(card).authType);
         switchInterface(card, "down");
     }

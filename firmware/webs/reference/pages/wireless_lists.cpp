@@ -92,9 +92,16 @@ int asp_wlanAccessCtrl(Request& request, const Arguments& arguments) {
 void asp_setWlanAccessCtrl(Request& request) {
     for (unsigned index = 0; index < wirelessCards; ++index) {
         WlanCfgParam& card = pRomeCfgParam->wlanCfgParam[index];
+        if (!fitsFields(request, {field::number("enable", card.acEnable)}, std::to_string(index))) {
+            return refuseValue(request);
+        }
+    }
+    for (unsigned index = 0; index < wirelessCards; ++index) {
+        WlanCfgParam& card = pRomeCfgParam->wlanCfgParam[index];
         const MacList list = accessList(card);
         if (!deleteEntries(request, list, index)) {
-            card.acEnable = request.number(format("enable%u", index));
+            (void)storeFields(request, {field::number("enable", card.acEnable)},
+                              std::to_string(index));
             addEntry(request, list, index);
         }
         closeGaps(list);

@@ -39,10 +39,16 @@ bool wizardSaveToFlash(Request& request, ConnType type) {
 }
 
 // The PPPoE form may have changed either session since the copies were taken.
-PppoeCfgParam& stagePppoe(const Request& request) {
+Fields poolFields() {
+    return {field::number("dhcps_ippool_start", ramDhcpsCfgParam.startIp),
+            field::number("dhcps_ippool_end", ramDhcpsCfgParam.endIp)};
+}
+
+// Null when a value does not fit its field.
+PppoeCfgParam* stagePppoe(const Request& request) {
     ramPppoeCfgParam = pRomeCfgParam->pppoeCfgParam;
-    storeSession(request, ramPppoeCfgParam[0], "0");
-    return ramPppoeCfgParam[0];
+    if (!storeSession(request, ramPppoeCfgParam[0], "0")) return nullptr;
+    return &ramPppoeCfgParam[0];
 }
 
 }  // namespace
@@ -54,19 +60,21 @@ void finishWizard(Request& request, ConnType type) {
 }
 
 void asp_setLan(Request& request) {
-    storeFields(request, {field::octets("lanip_", ramLanCfgParam.ipAddr),
-                          field::octets("lansm_", ramLanCfgParam.ipMask)});
-    stageDhcpPool(request);
+    const Fields lan = {field::octets("lanip_", ramLanCfgParam.ipAddr),
+                        field::octets("lansm_", ramLanCfgParam.ipMask)};
+    if (!fitsFields(request, lan) || !fitsFields(request, poolFields())) {
+        return refuseValue(request);
+    }
+    (void)storeFields(request, lan);
+    (void)stageDhcpPool(request);
     request.redirect("wan.asp");
 }
 
-bool stageDhcpPool(const Request& request) {
-    DhcpsCfgParam& server = ramDhcpsCfgParam;
-    server.enable = request.text("dhcps_switch") == "on";
-    if (!server.enable) return false;
-    storeFields(request, {field::number("dhcps_ippool_start", server.startIp),
-                          field::number("dhcps_ippool_end", server.endIp)});
-    return true;
+std::optional<bool> stageDhcpPool(const Request& request) {
+    const bool on = request.text("dhcps_switch") == "on";
+    if (on && !storeFields(request, poolFields())) return std::nullopt;
+    ramDhcpsCfgParam.enable = on;
+    return on;
 }
 
 void asp_wanIp(Request& request) {
@@ -87,26 +95,32 @@ void asp_wanIp(Request& request) {
 
 void asp_setStaticWizard(Request& request) {
     IfCfgParam& wan = ramWanCfgParam;
-    storeFields(request, {field::octets("wanip_", wan.ipAddr), field::octets("wansm_", wan.ipMask),
-                          field::octets("wangw_", wan.gwAddr),
-                          field::octets("wandns_", wan.dnsPrimaryAddr)});
+    if (!storeFields(
+            request,
+            {field::octets("wanip_", wan.ipAddr), field::octets("wansm_", wan.ipMask),
+             field::octets("wangw_", wan.gwAddr), field::octets("wandns_", wan.dnsPrimaryAddr)})) {
+        return refuseValue(request);
+    }
     finishWizard(request, CONNTYPE_STATIC);
 }
 
 void asp_setDhcpClient(Request& request) {
     const bool clone = request.text("cmacToggle") == "on";
     ramDhcpcCfgParam.cmacValid = clone;
-    if (clone) storeFields(request, {field::hexOctets("cmac", ramDhcpcCfgParam.cloneMac)});
+    if (clone && !storeFields(request, {field::hexOctets("cmac", ramDhcpcCfgParam.cloneMac)})) {
+        return refuseValue(request);
+    }
     finishWizard(request, CONNTYPE_DHCPC);
 }
 
 void asp_setPppoeWizard(Request& request) {
-    stagePppoe(request);
+    if (!stagePppoe(request)) return refuseValue(request);
     finishWizard(request, CONNTYPE_PPPOE);
 }
 
 void asp_setUnnumberedWizard(Request& request) {
-    storeUnnumbered(request, stagePppoe(request));
+    PppoeCfgParam* session = stagePppoe(request);
+    if (!session || !storeUnnumbered(request, *session)) return refuseValue(request);
     finishWizard(request, CONNTYPE_UNNUMBERED_PPPOE);
 }
 

@@ -1,0 +1,56 @@
+// The rules of the LAN and its DHCP server.
+#include <gtest/gtest.h>
+
+#include "config/lan_rules.h"
+
+namespace qm7 {
+namespace {
+
+IfCfgParam lan(Ipv4 mask) {
+    return {.ipAddr = Ipv4(192, 168, 0, 1), .ipMask = mask};
+}
+
+const Ipv4 wholeLan(255, 255, 255, 0), quarter(255, 255, 255, 192);
+
+DhcpsCfgParam server(uint8_t enable, uint8_t first, uint8_t last) {
+    return {.enable = enable, .startIp = first, .endIp = last};
+}
+
+TEST(LanRules, TheServerSwitchIsOffOrOn) {
+    for (const uint8_t enable : {0, 1, 2, 255}) {
+        const DhcpsCfgParam switched = server(enable, 100, 199);
+        EXPECT_EQ(isDhcpServerOn(switched), enable == 1) << int(enable);
+        const DhcpFault expected = enable > 1 ? DhcpFault::Switch : DhcpFault::None;
+        EXPECT_EQ(dhcpServerFault(lan(wholeLan), switched), expected) << int(enable);
+    }
+}
+
+TEST(LanRules, APoolThatHoldsNoPcOfTheLanIsFittedIntoIt) {
+    const struct {
+        Ipv4 mask;
+        Pool stored, fitted;
+    } cases[] = {
+        {wholeLan, {100, 199}, {100, 199}},
+        {wholeLan, {1, 2}, {1, 2}},  // The router's address in the pool is passed over.
+        {wholeLan, {0, 0}, {100, 199}},
+        {wholeLan, {1, 1}, {100, 199}},
+        {wholeLan, {200, 100}, {100, 199}},
+        {wholeLan, {250, 255}, {250, 254}},
+        {wholeLan, {0, 150}, {2, 150}},
+        {quarter, {100, 199}, {2, 62}},
+        {quarter, {50, 199}, {50, 62}},
+        {quarter, {0, 0}, {2, 62}},
+        {Ipv4(255, 255, 255, 252), {100, 199}, {2, 2}},
+    };
+    for (const auto& [mask, stored, fitted] : cases) {
+        const Pool got = fittedPool(lan(mask), server(1, stored.first, stored.last));
+        EXPECT_EQ(got, fitted) << mask.str() << " " << int(stored.first) << "-" << int(stored.last)
+                               << ": " << int(got.first) << "-" << int(got.last);
+        EXPECT_EQ(dhcpServerFault(lan(mask), server(1, got.first, got.last)), DhcpFault::None);
+    }
+    // A LAN with no host to give keeps its pool.
+    EXPECT_EQ(fittedPool(lan(Ipv4(255, 255, 255, 254)), server(1, 100, 199)), (Pool{100, 199}));
+}
+
+}  // namespace
+}  // namespace qm7
