@@ -600,6 +600,19 @@ constexpr Translations table[] = {
       "Une valeur est trop longue. Les lettres accentuées comptent double. Rien n'a été modifié.",
       "Um valor está longo demais. Letras acentuadas contam em dobro. Nada foi alterado.",
       "Un valor es demasiado largo. Las letras con tilde cuentan doble. No se ha cambiado nada."}},
+    {Msg::SaveFailedFlashEmpty,
+     {"The settings were not saved: writing to flash memory failed, and the flash memory now holds "
+      "no settings. The settings in use last until the router restarts; it will then start with "
+      "its factory settings.",
+      "Les paramètres n'ont pas été enregistrés : l'écriture en mémoire flash a échoué, et la "
+      "mémoire flash ne contient plus aucun paramètre. Les paramètres en cours restent valables "
+      "jusqu'au redémarrage du routeur ; il démarrera alors avec ses paramètres d'usine.",
+      "As configurações não foram salvas: a gravação na memória flash falhou, e a memória flash "
+      "não contém mais nenhuma configuração. As configurações em uso valem até o roteador "
+      "reiniciar; ele então iniciará com as configurações de fábrica.",
+      "La configuración no se ha guardado: falló la escritura en la memoria flash, y la memoria "
+      "flash ya no contiene ninguna configuración. La configuración en uso dura hasta que el "
+      "router se reinicie; entonces arrancará con la configuración de fábrica."}},
 };
 
 constexpr bool samePlaceholders(std::string_view a, std::string_view b) {

@@ -185,6 +185,7 @@ enum class Msg : uint8_t {
     MoveDhcpFirst,
     InvalidAccountName,
     ValueTooLong,
+    SaveFailedFlashEmpty,
 
     Count
 };
