@@ -418,3 +418,58 @@ def test_a_form_whose_save_fails_leaves_the_switch_as_flash_holds_it(web):
         assert web.post(form, fields).status == 500, form
         assert web.board.switch_tables() == before, form
     assert web.router.record() == record
+
+
+RUNNING = ("udhcpd", "ez-ipupdate", "linuxigd", "dnrd")
+
+# What each form puts in force before it saves: saved first, then posted again while flash refuses.
+SAVED_THEN_REFUSED = {
+    "dhcp off": ("dhcpServerAdvance", {"dhcps_switch": "on", "dhcps_ippool_start": 100, "dhcps_ippool_end": 199},
+                 {"dhcps_ippool_start": 100, "dhcps_ippool_end": 199}),
+    "dhcp on": ("dhcpServerAdvance", {}, {"dhcps_switch": "on", "dhcps_ippool_start": 20, "dhcps_ippool_end": 30}),
+    "ddns off": ("setDdns", {"enable": 1, "username": "u", "password": "p"}, {"username": "a", "password": "b"}),
+    "ddns on": ("setDdns", {}, {"enable": 1, "username": "a", "password": "b"}),
+    "upnp off": ("setUpnp", {"enable": 1}, {"enable": 0}),
+    "upnp on": ("setUpnp", {"enable": 0}, {"enable": 1}),
+    "url rule off": ("setUrlFilter", {"string0": "example", "enable0": 1}, {"string0": "example"}),
+    "url rule on": ("setUrlFilter", {}, {"string1": "other", "enable1": 1}),
+    "route": ("setRouting", {"route0": "10.7.0.0", "mask0": "255.255.0.0", "gateway0": "192.168.0.7", "interface0": 1},
+              {"route1": "10.9.0.0", "mask1": "255.255.0.0", "gateway1": "192.168.0.9", "interface1": 1}),
+    "nat options": ("setNaptOpt", {"Enable_TCP_Weak_NAPT": 1}, {"Enable_LOOSE_UDP": 1}),
+    "dos": ("setDos", {"ms": 0, "enable": 1, "Enable_SYN_1": 1, "Count_SYN_1": 40, "ignore_lan": 1}, {"ms": 0}),
+    "blocked senders": ("setDosProc", {"ms": 0, "sipblock_enable": 1, "sipblock_prisontime": 30},
+                        {"ms": 0, "sipblock_enable": 1, "sipblock_prisontime": 99}),
+    "qos policies": ("setQos", {"ab_switch": 1, "http_switch": "low"}, {"ab_switch": 1, "port_1": 25}),
+    "qos ports": ("setQos1", {"ab_switch": 1, "pq_flowctl_0": "Enable", "pq_inrl_2": "32M"}, {}),
+    "rate limits": ("setRateLimit", {"ab_switch": 1, "apply_entry1": 1, "ip1": "192.168.0.5", "ipMask1": "255.255.255.255",
+                                     "rate1": 3}, {"ab_switch": 1}),
+    "ratio qos": ("setRatio_qos", {"enable": 1, "update": "Apply", "uprate": 50, "uprateUnit": 1},
+                  {"enable": 1, "update": "Apply", "uprate": 900, "uprateUnit": 1}),
+    "event log": ("setEventLog", {"smt": "Apply", "moduleId": 4, "enable": 1}, {"smt": "Apply", "moduleId": 4}),
+}
+
+
+def in_force(web):
+    running = {name for name in RUNNING if web.router.pid(name)}
+    return sorted(web.board.switch_tables().splitlines()), running
+
+
+@pytest.mark.parametrize("case", SAVED_THEN_REFUSED)
+def test_a_save_that_flash_refuses_leaves_in_force_what_was(web, case):
+    """Every service that ran before runs again, and the switch holds what the settings put back
+    ask for, not what the refused post asked for."""
+    form, saved, refused = SAVED_THEN_REFUSED[case]
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    wait_for(lambda: web.router.pid("udhcpd"), "the DHCP server")
+    assert web.post(form, saved).status == 302
+    before, record = in_force(web), web.router.record()
+
+    web.board.sim("flash-fault", "--erase-timeout")
+    assert web.post(form, refused).status == 500
+    assert web.router.record() == record
+    assert in_force(web) == before
+
+    # Nothing of the refused post reaches the switch with a later good save.
+    web.board.sim("flash-fault")
+    assert web.post("setNat", {}).status == 302
+    assert in_force(web) == before

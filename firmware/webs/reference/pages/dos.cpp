@@ -167,9 +167,12 @@ void asp_setDos(Request& request) {
     storeForBothSessions(request, [](DosCfgParam& dos) {
         return field::flag("ignore_lan", dos.ignoreLanSideCheck);
     });
-    dos_setLimits(session);
-    dos_apply(session);
-    saveAndRedirect(request, TabId::Dos, "dos.asp", session);
+    const auto putInForce = [session] {
+        dos_setLimits(session);
+        dos_apply(session);
+    };
+    putInForce();
+    saveAndRedirect(request, TabId::Dos, "dos.asp", session, putInForce);
 }
 
 int asp_dosProc(Request& request, const Arguments& arguments) {
@@ -195,10 +198,14 @@ void asp_setDosProc(Request& request) {
         storeForBothSessions(request, [](DosCfgParam& each) {
             return field::number("sipblock_prisontime", each.sipblock_PrisonTime);
         });
-        rtl8651_dosProc_blockSip_setPrisonTime(dos.sipblock_PrisonTime);
     }
-    rtl8651_dosProc_blockSip_enable(session, dos.sipblock_enable);
-    saveAndRedirect(request, TabId::Dos, "dos.asp", session);
+    const auto putInForce = [session, &dos] {
+        if (dos.sipblock_enable == 1)
+            rtl8651_dosProc_blockSip_setPrisonTime(dos.sipblock_PrisonTime);
+        rtl8651_dosProc_blockSip_enable(session, dos.sipblock_enable);
+    };
+    putInForce();
+    saveAndRedirect(request, TabId::Dos, "dos.asp", session, putInForce);
 }
 
 }  // namespace qm7::reference

@@ -57,6 +57,32 @@ Fields ddnsFields() {
             field::password("password", account.password)};
 }
 
+// Stops the server or, when it is on and stopped, starts it. A running server keeps its settings
+// until the next restart.
+void putDhcpServerInForce() {
+    if (ramDhcpsCfgParam.enable != 1) {
+        do_kill(udhcpdPidFile);
+    } else if (!isRunning(udhcpdPidFile)) {
+        dhcps_start();
+        sleepFor(1s);
+    }
+}
+
+void putUpnpInForce() {
+    if (pRomeCfgParam->upnpCfgParam.enable == 1) {
+        upnp_start();
+    } else {
+        upnp_stop();
+    }
+}
+
+void putDdnsInForce() {
+    if (pRomeCfgParam->ddnsCfgParam.enable == 1) return ddns_start();
+    removeFile(noIpClientFile);
+    do_kill(noIpPidFile);
+    stopDaemon(ddnsPidFile, SIGKILL);
+}
+
 // The client's file names each host as "h[]=NAME&".
 void writeHosts(Request& request) {
     constexpr std::string_view marker = "h[]=";
@@ -79,17 +105,11 @@ void writeHosts(Request& request) {
 
 void asp_dhcpServerAdvance(Request& request) {
     const bool on = stageDhcpPool(request);
-    if (!on) do_kill(udhcpdPidFile);
     for (unsigned slot = 0; on && slot < reservationsOffered; ++slot)
         stageReservation(request, slot);
     pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
-
-    // A running server keeps its settings until the next restart.
-    if (on && !isRunning(udhcpdPidFile)) {
-        dhcps_start();
-        sleepFor(1s);
-    }
-    saveAndRedirect(request, TabId::Dhcps, "dhcpd_adv.asp");
+    putDhcpServerInForce();
+    saveAndRedirect(request, TabId::Dhcps, "dhcpd_adv.asp", putDhcpServerInForce);
 }
 
 int asp_dhcpServerLeaseList(Request& request, const Arguments&) {
@@ -111,12 +131,8 @@ int asp_upnp(Request& request, const Arguments&) {
 
 void asp_setUpnp(Request& request) {
     pRomeCfgParam->upnpCfgParam.enable = request.number("enable");
-    if (pRomeCfgParam->upnpCfgParam.enable == 1) {
-        upnp_start();
-    } else {
-        upnp_stop();
-    }
-    saveAndRedirect(request, TabId::Upnp, "upnp.asp");
+    putUpnpInForce();
+    saveAndRedirect(request, TabId::Upnp, "upnp.asp", putUpnpInForce);
 }
 
 int asp_ddns(Request& request, const Arguments& arguments) {
@@ -127,14 +143,8 @@ int asp_ddns(Request& request, const Arguments& arguments) {
 
 void asp_setDdns(Request& request) {
     storeFields(request, ddnsFields());
-    if (pRomeCfgParam->ddnsCfgParam.enable == 1) {
-        ddns_start();
-    } else {
-        removeFile(noIpClientFile);
-        do_kill(noIpPidFile);
-        stopDaemon(ddnsPidFile, SIGKILL);
-    }
-    saveAndRedirect(request, TabId::Ddns, "ddns.asp");
+    putDdnsInForce();
+    saveAndRedirect(request, TabId::Ddns, "ddns.asp", putDdnsInForce);
 }
 
 }  // namespace qm7::reference

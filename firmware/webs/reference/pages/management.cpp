@@ -128,9 +128,12 @@ void asp_setTZ(Request& request) {
     pRomeCfgParam->timeCfgParam.timeZoneIndex = choice->index;
     pRomeCfgParam->timeCfgParam.timeZone = choice->zone;
     storeFields(request, timeServerFields());
-    zone_init();
-    time_start();
-    saveAndRedirect(request, TabId::Time, "mgmt.asp");
+    const auto putInForce = [] {
+        zone_init();
+        time_start();
+    };
+    putInForce();
+    saveAndRedirect(request, TabId::Time, "mgmt.asp", putInForce);
 }
 
 int asp_remoteMgmt(Request& request, const Arguments& arguments) {

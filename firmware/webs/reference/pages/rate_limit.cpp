@@ -80,6 +80,16 @@ void writeLimit(Request& request, RateLimitEntry& entry, unsigned index) {
     request.write("</tr>\n");
 }
 
+void putLimitsInForce() {
+    RateLimitCfgParam& limits = pRomeCfgParam->rateLimitCfgParam;
+    rtl8651_flushRateLimitGroup(wanInterface);
+    rtl8651_flushRateLimitGroup(lanInterface);
+    for (unsigned index = 0; limits.enable && index < limits.entry.size(); ++index) {
+        RateLimitEntry& entry = limits.entry[index];
+        if (entry.enable == 1) asp_addRateLimitRule(entry, index);
+    }
+}
+
 }  // namespace
 
 int asp_rateLimit(Request& request, const Arguments&) {
@@ -102,14 +112,11 @@ int asp_rateLimit(Request& request, const Arguments&) {
 void asp_setRateLimit(Request& request) {
     RateLimitCfgParam& limits = pRomeCfgParam->rateLimitCfgParam;
     limits.enable = request.text("ab_switch") == "1";
-    rtl8651_flushRateLimitGroup(wanInterface);
-    rtl8651_flushRateLimitGroup(lanInterface);
     for (unsigned index = 0; limits.enable && index < limits.entry.size(); ++index) {
-        RateLimitEntry& entry = limits.entry[index];
-        storeFields(request, limitFields(entry), std::to_string(index));
-        if (entry.enable == 1) asp_addRateLimitRule(entry, index);
+        storeFields(request, limitFields(limits.entry[index]), std::to_string(index));
     }
-    saveAndRedirect(request, TabId::RateLimit, "ratelimit.asp");
+    putLimitsInForce();
+    saveAndRedirect(request, TabId::RateLimit, "ratelimit.asp", putLimitsInForce);
 }
 
 }  // namespace qm7::reference
