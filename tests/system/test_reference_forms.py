@@ -446,12 +446,17 @@ SAVED_THEN_REFUSED = {
     "ratio qos": ("setRatio_qos", {"enable": 1, "update": "Apply", "uprate": 50, "uprateUnit": 1},
                   {"enable": 1, "update": "Apply", "uprate": 900, "uprateUnit": 1}),
     "event log": ("setEventLog", {"smt": "Apply", "moduleId": 4, "enable": 1}, {"smt": "Apply", "moduleId": 4}),
+    "pppoe": ("setPppoe", {"pppoeType": 1, "username0": "u", "password0": "p"},
+              {"pppoeType": 1, "username0": "other", "password0": "p"}),
 }
+# The session is up when the refused post comes.
+CONNECTED = {"pppoe": {PPPOE + 5: u8(3)}}
 
 
 def in_force(web):
     running = {name for name in RUNNING if web.router.pid(name)}
-    return sorted(web.board.switch_tables().splitlines()), running
+    dialled = [web.page(f"flashGetPppoeParam(dialState{session})") for session in (0, 1)]
+    return sorted(web.board.switch_tables().splitlines()), running, dialled
 
 
 @pytest.mark.parametrize("case", SAVED_THEN_REFUSED)
@@ -462,6 +467,7 @@ def test_a_save_that_flash_refuses_leaves_in_force_what_was(web, case):
     web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
     wait_for(lambda: web.router.pid("udhcpd"), "the DHCP server")
     assert web.post(form, saved).status == 302
+    web.patch(CONNECTED.get(case, {}))
     before, record = in_force(web), web.router.record()
 
     web.board.sim("flash-fault", "--erase-timeout")

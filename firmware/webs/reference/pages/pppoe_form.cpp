@@ -54,10 +54,10 @@ bool storePostedSession(const Request& request, uint32_t type, unsigned index) {
     return !sameBytes(session, before);
 }
 
-unsigned chooseDefaultSession(const Request& request) {
+// The posted default session, unless it names none that is enabled.
+std::optional<unsigned> postedDefaultSession(const Request& request) {
     const auto posted = static_cast<unsigned>(request.number("default_session"));
-    if (posted >= wanSessions || pppoeRow(posted).enable != 1) return firstEnabledSession();
-    rtl8651_setPppoeDefaultDialSessionId(posted);
+    if (posted >= wanSessions || pppoeRow(posted).enable != 1) return std::nullopt;
     return posted;
 }
 
@@ -69,17 +69,32 @@ void tearDown(unsigned session) {
     pppd_stop(session);
 }
 
-void storeSessions(const Request& request, uint32_t type) {
+// What a saved change puts in force: the switch's default session, and the sessions that hang up.
+struct SessionChange {
+    std::optional<unsigned> defaultSession;
+    PerSession<bool> hangsUp{};
+};
+
+void putInForce(const SessionChange& change) {
+    if (change.defaultSession) rtl8651_setPppoeDefaultDialSessionId(*change.defaultSession);
+    for (unsigned session = 0; session < wanSessions; ++session) {
+        if (change.hangsUp[session]) tearDown(session);
+    }
+}
+
+SessionChange storeSessions(const Request& request, uint32_t type) {
     const bool multiple = type == CONNTYPE_MULTIPLE_PPPOE;
     PerSession<bool> changed{};
     for (unsigned session = 0; session < sessionsOfType(type); ++session) {
         changed[session] = storePostedSession(request, type, session);
     }
 
-    const unsigned primary = multiple ? chooseDefaultSession(request) : 0;
+    SessionChange change;
+    if (multiple) change.defaultSession = postedDefaultSession(request);
+    const unsigned primary = multiple ? change.defaultSession.value_or(firstEnabledSession()) : 0;
     for (unsigned session = 0; session < sessionsOfType(type); ++session) {
-        if (changed[session] || pppoeRow(session).defaultSession != (session == primary))
-            tearDown(session);
+        change.hangsUp[session] =
+            changed[session] || pppoeRow(session).defaultSession != (session == primary);
     }
     if (multiple) {
         for (PppoeCfgParam& session : pRomeCfgParam->pppoeCfgParam) session.defaultSession = 0;
@@ -89,6 +104,7 @@ void storeSessions(const Request& request, uint32_t type) {
 
     noteConnectionType(type);
     if (isPppoeType(type)) wanSide().connType = static_cast<ConnType>(type);
+    return change;
 }
 
 }  // namespace
@@ -106,8 +122,10 @@ void asp_setPppoe(Request& request) {
     } else if (action.starts_with("Refresh")) {
         std::puts("Refresh");
     } else {
-        storeSessions(request, type);
+        // A session hangs up only once its change is saved.
+        const SessionChange change = storeSessions(request, type);
         if (!save(request, TabId::Pppoe)) return;
+        putInForce(change);
     }
     request.redirect(format("pppoe.asp?pppoeType=%d", type));
 }
