@@ -33,5 +33,8 @@ int removeForwardedRule(unsigned session, const ForwardedRule& rule);
 // Takes out every rule that the list holds for the session, under any address, and empties it. A
 // refusal only means that the rule is gone already.
 void removeForwardedRules(unsigned session);
+// The same for the session's listed rules of one kind, and for those that `unwanted` picks.
+void removeForwardedRules(unsigned session, ForwardKind kind);
+void removeForwardedRulesIf(unsigned session, bool (*unwanted)(const ForwardedRule&));
 
 }  // namespace qm7

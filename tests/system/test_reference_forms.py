@@ -82,7 +82,7 @@ SERVICES = [
 TRAFFIC = [
     Case("setDmz", {"ms": 1, "enable": 1, **octets("ip", "192.168.0.300")},
          {DMZ1: u32(1) + ip("192.168.0.44")}, "dmz.asp?ms=1",
-         [f"delDmzHost(1, {WAN_ADDRESS})", f"addDmzHost(1, {WAN_ADDRESS}, 192.168.0.44)"],
+         [f"addDmzHost(1, {WAN_ADDRESS}, 192.168.0.44)"],
          items={"dmz(dmzIp, 4)": "44", "dmz(dmzIp, 5)": "", "dmz(MS)": "1", "dmz(enable)": "checked"}),
     Case("setDmz", {"ms": 1, **octets("ip", "192.168.0.5")}, {DMZ1: u32(0) + ip("192.168.0.5")},
          "dmz.asp?ms=1", ["delDmzHost"]),
@@ -479,3 +479,65 @@ def test_a_save_that_flash_refuses_leaves_in_force_what_was(web, case):
     web.board.sim("flash-fault")
     assert web.post("setNat", {}).status == 302
     assert in_force(web) == before
+
+
+def bring_3g_up(web):
+    web.router.start(["/bin/priority"])
+    wait_for(lambda: web.router.exists("/var/run/ppp0.ready"), "the 3G link")
+
+
+def unplug_and_wait_for_link_down(web):
+    """Link-down ends by taking the multicast route of UPnP away."""
+    console = len(web.board.console())
+    web.board.sim("modem", "unplug")
+    wait_for(lambda: "239.0.0.0" in web.board.console()[console:], "link-down")
+
+
+def forwarded_to(web, text):
+    """The switch's forwarding that names `text`, its routes left aside."""
+    lines = web.board.switch_tables().splitlines()
+    return [line for line in lines if text in line and not line.startswith("route:")]
+
+
+ROUTE = {"route1": "10.8.0.0", "mask1": "255.255.0.0", "gateway1": "192.168.0.9", "interface1": 1}
+NO_ROUTE = {"route1": "0.0.0.0", "mask1": "0.0.0.0", "gateway1": "0.0.0.0", "interface1": 0}
+
+
+def test_a_changed_route_takes_out_what_it_carried(web):
+    """A host that the LAN no longer reaches is no longer forwarded to: not by a virtual server,
+    the DMZ, a gateway's server or a protocol row."""
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    assert web.post("setRouting", ROUTE).status == 302
+    forms = [("setServerPort", {"wps20": 80, "wpf20": 80, "sp20": 80, "proto20": 0, "e20": 1,
+                                **octets("sip20", "10.8.0.6")}),
+             ("setDmz", {"enable": 1, **octets("ip", "10.8.0.7")}),
+             ("setAlg", {"FTP": 1, "FTPsip": "10.8.0.8"}),
+             ("setPbnat", {"protocol_0": 47, "IntIp_0": "10.8.0.5", "enabled_0": 1})]
+    for form, fields in forms:
+        assert web.post(form, fields).status == 302, form
+    assert len(forwarded_to(web, "10.8.0.")) == 4, web.board.switch_tables()
+
+    console = len(web.board.console())
+    assert web.post("setRouting", NO_ROUTE).status == 302
+    assert forwarded_to(web, "10.8.0.") == []
+    said = web.board.console()[console:]
+    for rule, host in [("virtual server of WAN port 80", "10.8.0.6"), ("DMZ host", "10.8.0.7"),
+                       ("server of gateway 3", "10.8.0.8"), ("protocol-based NAT of IP protocol 47", "10.8.0.5")]:
+        assert f"{rule}: {host} is not reached through the LAN, not forwarded" in said
+
+
+def test_a_protocol_row_saved_on_a_3g_link_is_in_force_at_once_and_goes_with_the_link(web):
+    """Link-down takes out what the link holds, also a row whose host a changed route left out."""
+    bring_3g_up(web)
+    assert web.post("setRouting", ROUTE).status == 302
+    rows = {"protocol_0": 47, "IntIp_0": "192.168.0.5", "enabled_0": 1,
+            "protocol_1": 50, "IntIp_1": "10.8.0.5", "enabled_1": 1}
+    assert web.post("setPbnat", rows).status == 302
+    assert forwarded_to(web, "protocol-nat") == ["protocol-nat: 47, 203.0.113.10, 192.168.0.5",
+                                                 "protocol-nat: 50, 203.0.113.10, 10.8.0.5"]
+    assert web.post("setRouting", NO_ROUTE).status == 302
+    assert forwarded_to(web, "protocol-nat") == ["protocol-nat: 47, 203.0.113.10, 192.168.0.5"]
+
+    unplug_and_wait_for_link_down(web)
+    assert forwarded_to(web, "protocol-nat") == []
+    assert "but never mind" not in web.board.console()

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "board/feature_init.h"
+#include "board/inbound.h"
 #include "board/virtual_servers.h"
 #include "rtl8651/rtl8651.h"
 #include "webs/reference/pages/handlers.h"
@@ -80,7 +81,8 @@ void putNaptOptionsInForce() {
 
 using Routes = decltype(RomeCfgParam::routingCfgParam);
 
-// Takes the routes of `inForce` out of the switch and puts those of the record in.
+// Takes the routes of `inForce` out of the switch and puts those of the record in. What is
+// forwarded to a host that the new routes no longer reach through the LAN is taken out too.
 void replaceRoutes(const Routes& inForce) {
     for (const RoutingCfgParam& row : inForce) {
         if (const int result = row.interface != 0 ? rtl8651_delRoute(row.route, row.mask) : 0) {
@@ -88,6 +90,7 @@ void replaceRoutes(const Routes& inForce) {
         }
     }
     routing_init();
+    withdrawUnreachableForwarding();
 }
 
 void writeGateway(Request& request, const Gateway& gateway, AlgCfgParam& alg) {
