@@ -446,6 +446,13 @@ SAVED_THEN_REFUSED = {
     "ratio qos": ("setRatio_qos", {"enable": 1, "update": "Apply", "uprate": 50, "uprateUnit": 1},
                   {"enable": 1, "update": "Apply", "uprate": 900, "uprateUnit": 1}),
     "event log": ("setEventLog", {"smt": "Apply", "moduleId": 4, "enable": 1}, {"smt": "Apply", "moduleId": 4}),
+    "protocol rows": ("setPbnat", {"protocol_0": 47, "IntIp_0": "192.168.0.5", "enabled_0": 1},
+                      {"protocol_1": 50, "IntIp_1": "192.168.0.6", "enabled_1": 1}),
+    "udp blocking": ("setUdpBlocking", {"enable": 1, "size": 5}, {"enable": 1, "size": 9}),
+    "gateways": ("setAlg", {"FTP": 1, "FTPsip": "192.168.0.8"}, {"SIP": 1, "SIPsip": "192.168.0.9"}),
+    "triggers": ("setSpecialApplication", {"n01": "a", "it01": 1, "ir01": "10", "ot01": 1, "os01": 5, "of01": 6,
+                                           "e01": 1}, {"n02": "b", "it02": 1, "ir02": "20", "ot02": 1, "os02": 7,
+                                                       "of02": 8, "e02": 1}),
     "pppoe": ("setPppoe", {"pppoeType": 1, "username0": "u", "password0": "p"},
               {"pppoeType": 1, "username0": "other", "password0": "p"}),
 }
@@ -480,6 +487,12 @@ def test_a_save_that_flash_refuses_leaves_in_force_what_was(web, case):
     assert web.post("setNat", {}).status == 302
     assert in_force(web) == before
 
+
+def test_a_refused_save_that_leaves_flash_empty_says_so(web):
+    web.board.sim("flash-fault", "--stuck-word", 0x7FFF00)
+    answer = web.post("setUpnp", {"enable": 1})
+    assert answer.status == 500 and "which now holds none" in answer.text
+    assert "those in use last until the router restarts" in web.board.console()
 
 def bring_3g_up(web):
     web.router.start(["/bin/priority"])
