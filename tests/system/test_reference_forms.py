@@ -453,6 +453,8 @@ SAVED_THEN_REFUSED = {
     "triggers": ("setSpecialApplication", {"n01": "a", "it01": 1, "ir01": "10", "ot01": 1, "os01": 5, "of01": 6,
                                            "e01": 1}, {"n02": "b", "it02": 1, "ir02": "20", "ot02": 1, "os02": 7,
                                                        "of02": 8, "e02": 1}),
+    "time zone": ("setTZ", {"submit": "Save / Time Sync", "timeZone": "031+05:30"},
+                  {"submit": "Save / Time Sync", "timeZone": "010-03:00"}),
     "pppoe": ("setPppoe", {"pppoeType": 1, "username0": "u", "password0": "p"},
               {"pppoeType": 1, "username0": "other", "password0": "p"}),
 }
