@@ -76,6 +76,19 @@ void forget(std::vector<ForwardedRule>& rules, const ForwardedRule& rule) {
     std::erase_if(rules, [&](const ForwardedRule& listed) { return sameSlot(listed, rule); });
 }
 
+template <typename Unwanted>
+void removeListed(unsigned session, Unwanted unwanted) {
+    const Fd lock = lockList();
+    std::vector<ForwardedRule> rules = readList(session);
+    const size_t listed = rules.size();
+    std::erase_if(rules, [&](const ForwardedRule& rule) {
+        if (!unwanted(rule)) return false;
+        (void)tellDriver(false, session, rule);
+        return true;
+    });
+    if (rules.size() != listed) writeList(session, rules);
+}
+
 }  // namespace
 
 int addForwardedRule(unsigned session, const ForwardedRule& rule) {
@@ -104,6 +117,14 @@ void removeForwardedRules(unsigned session) {
     const Fd lock = lockList();
     for (const ForwardedRule& rule : readList(session)) (void)tellDriver(false, session, rule);
     writeList(session, {});
+}
+
+void removeForwardedRules(unsigned session, ForwardKind kind) {
+    removeListed(session, [kind](const ForwardedRule& rule) { return rule.kind == kind; });
+}
+
+void removeForwardedRulesIf(unsigned session, bool (*unwanted)(const ForwardedRule&)) {
+    removeListed(session, unwanted);
 }
 
 }  // namespace qm7

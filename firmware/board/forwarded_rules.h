@@ -2,7 +2,8 @@
 // whole IP protocols, each under the WAN address that it was given with. webs, ruletimer and the
 // link events all put such rules in and take them out, and a page may change the record without
 // telling the switch, so the rules in force are listed in a file beside the switch's own tables:
-// a new link takes out what the list holds, whatever the record says by then.
+// a new link, a link-down, a page and a change of routes take out what the list holds, whatever
+// the record says by then.
 #pragma once
 
 #include <cstdint>
@@ -33,5 +34,8 @@ int removeForwardedRule(unsigned session, const ForwardedRule& rule);
 // Takes out every rule that the list holds for the session, under any address, and empties it. A
 // refusal only means that the rule is gone already.
 void removeForwardedRules(unsigned session);
+// The same for the session's listed rules of one kind, and for those that `unwanted` picks.
+void removeForwardedRules(unsigned session, ForwardKind kind);
+void removeForwardedRulesIf(unsigned session, bool (*unwanted)(const ForwardedRule&));
 
 }  // namespace qm7

@@ -39,23 +39,24 @@ int reported(const char* what, int result) {
     return result != 0;
 }
 
-void changeProtocolNat(bool add, unsigned session, Ipv4 wan) {
-    if (wan.isZero()) return;
-    const auto change = add ? addForwardedRule : removeForwardedRule;
-    for (const PbnatCfgParam& row : pRomeCfgParam->pbnatCfgParam[session]) {
-        if (row.enabled == 0) continue;
-        const std::string rule = format("protocol-based NAT of IP protocol %u", row.protocol);
-        // A row left out when it was added has nothing to remove.
-        if (add ? !mayForwardTo(rule, row.IntIp) : !isForwardTarget(row.IntIp)) continue;
-        const ForwardedRule forwarded{
-            .kind = ForwardKind::Protocol, .flag = row.protocol, .wan = wan, .host = row.IntIp};
-        if (const int result = change(session, forwarded)) {
-            std::printf(
-                "rtl8651_%sProtocolBasedNAT(protocol:%d,ExtIp:%08x,IntIp:%08x) error: %d, "
-                "but never mind.\n",
-                add ? "add" : "del", row.protocol, wan.value(), row.IntIp.value(), result);
-        }
+std::string protocolRuleName(unsigned protocol) {
+    return format("protocol-based NAT of IP protocol %u", protocol);
+}
+
+// The words of mayForwardTo's console line.
+std::string ruleName(const ForwardedRule& rule) {
+    switch (rule.kind) {
+        case ForwardKind::PortMapping:
+        case ForwardKind::PortRange:
+            return format("virtual server of WAN port %u", rule.wanPort.value());
+        case ForwardKind::DmzHost: return "DMZ host";
+        case ForwardKind::Protocol: return protocolRuleName(rule.flag);
     }
+    return {};
+}
+
+bool isLeftOut(const ForwardedRule& rule) {
+    return !mayForwardTo(ruleName(rule), rule.host);
 }
 
 }  // namespace
@@ -77,8 +78,8 @@ int installDmzHost(unsigned session, Ipv4 wan, Ipv4 host) {
     return addForwardedRule(session, {.kind = ForwardKind::DmzHost, .wan = wan, .host = host});
 }
 
-int removeDmzHost(unsigned session, Ipv4 wan) {
-    return removeForwardedRule(session, {.kind = ForwardKind::DmzHost, .wan = wan});
+void removeDmzHost(unsigned session) {
+    removeForwardedRules(session, ForwardKind::DmzHost);
 }
 
 int udp_tableDriverAccess(unsigned session) {
@@ -108,11 +109,29 @@ int remoteMgmt_tableDriverAccess() {
 }
 
 void pbnat_ipup(unsigned session, Ipv4 wan) {
-    changeProtocolNat(true, session, wan);
+    if (wan.isZero()) return;
+    for (const PbnatCfgParam& row : pRomeCfgParam->pbnatCfgParam[session]) {
+        if (row.enabled == 0 || !mayForwardTo(protocolRuleName(row.protocol), row.IntIp)) continue;
+        const ForwardedRule forwarded{
+            .kind = ForwardKind::Protocol, .flag = row.protocol, .wan = wan, .host = row.IntIp};
+        if (const int result = addForwardedRule(session, forwarded)) {
+            std::printf(
+                "rtl8651_addProtocolBasedNAT(protocol:%d,ExtIp:%08x,IntIp:%08x) error: %d, "
+                "but never mind.\n",
+                row.protocol, wan.value(), row.IntIp.value(), result);
+        }
+    }
 }
 
-void pbnat_ipdown(unsigned session, Ipv4 wan) {
-    changeProtocolNat(false, session, wan);
+void pbnat_ipdown(unsigned session) {
+    removeForwardedRules(session, ForwardKind::Protocol);
+}
+
+void withdrawUnreachableForwarding() {
+    for (unsigned session = 0; session < wanSessions; ++session) {
+        removeForwardedRulesIf(session, isLeftOut);
+        alg_apply(session);
+    }
 }
 
 }  // namespace qm7

@@ -15,12 +15,17 @@ int remoteMgmt_tableDriverAccess();
 // Puts a DMZ host in the switch and returns the driver's result, or leaves out one that is the
 // router itself (see mayForwardTo) and returns 0: there is nothing for the driver to refuse.
 int installDmzHost(unsigned session, Ipv4 wan, Ipv4 host);
-// Takes out the session's DMZ host under `wan` and returns the driver's result.
-int removeDmzHost(unsigned session, Ipv4 wan);
+// Takes out the session's DMZ host, under whichever address it went in.
+void removeDmzHost(unsigned session);
 
-// Protocol-based NAT. Nothing happens without a WAN address; a refusal is only printed. A row whose
-// host is the router itself is left out.
+// Protocol-based NAT. Nothing is put in without a WAN address; a refusal is only printed. A row
+// whose host is no forwarding target is left out. Down takes out exactly the rows that the driver
+// took for the session (board/forwarded_rules.h), whatever the record says by then.
 void pbnat_ipup(unsigned session, Ipv4 wan);
-void pbnat_ipdown(unsigned session, Ipv4 wan);
+void pbnat_ipdown(unsigned session);
+
+// After a change of routes: takes out of the switch each forwarded rule and gateway server whose
+// host the LAN no longer reaches, with the console line that names it.
+void withdrawUnreachableForwarding();
 
 }  // namespace qm7

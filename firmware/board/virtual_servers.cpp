@@ -85,11 +85,14 @@ int changeMapping(bool add, unsigned session, uint8_t isTcp, Ipv4 wan, const Ser
 }
 
 // Also while the WAN is down, or the next link would reopen a server that the owner has closed.
+// The port rules are those that the driver took; a gateway that a row claimed is known from the
+// copy of the rows that the switch was last given.
 void removeShadowRows(unsigned session) {
-    const Ipv4 wan = lastWanAddress(session);
-    if (wan.isZero()) return;
+    removeForwardedRules(session, ForwardKind::PortMapping);
+    removeForwardedRules(session, ForwardKind::PortRange);
+    if (lastWanAddress(session).isZero()) return;
     for (const ServerpCfgParam& row : ramServerpCfgParam[session]) {
-        if (row.enable != 0) removeVirtualServer(session, wan, row);
+        if (row.enable != 0) vs_to_alg(row, false);
     }
 }
 

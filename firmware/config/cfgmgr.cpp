@@ -101,6 +101,21 @@ uint32_t cfgmgr_task() {
     return 0;
 }
 
+bool cfgmgr_keepSavedImage() {
+    // A manager that was never made ready has written nothing.
+    if (!initialised) return true;
+    if (readImage() && checkWordHolds(imageBuffer)) return true;
+    std::puts("cfgmgr_task: the saved settings were erased; writing those in use again");
+    if (encodeRecord() == 0 && writeImage() == 0) {
+        std::puts("cfgmgr_task: the settings in use are in flash again");
+        return true;
+    }
+    std::puts(
+        "cfgmgr_task: flash holds no settings: those in use last until the router restarts, "
+        "which then starts with its factory settings !!!");
+    return false;
+}
+
 uint32_t cfgmgr_factoryDefault() {
     setFactoryValues(*pRomeCfgParam);
     if (const int result = encodeRecord(); result != 0) {

@@ -22,6 +22,12 @@ uint32_t cfgmgr_write(TabId tabid, const void* subRecord);
 // Saves the whole record. A blank one is refused: it would admit anyone as administrator.
 [[nodiscard]] uint32_t cfgmgr_task();
 
+// For the caller of a save that failed, once the record holds the settings in use again. Where the
+// failed write had already erased the saved image, the record is written at once, so that the
+// router does not start with its factory settings. False when flash holds no intact image even so:
+// the console then says that the settings in use last until the router restarts.
+[[nodiscard]] bool cfgmgr_keepSavedImage();
+
 // Gives the record its factory values and saves it. Needs one of the two initialisations.
 [[nodiscard]] uint32_t cfgmgr_factoryDefault();
 

@@ -82,7 +82,7 @@ SERVICES = [
 TRAFFIC = [
     Case("setDmz", {"ms": 1, "enable": 1, **octets("ip", "192.168.0.44")},
          {DMZ1: u32(1) + ip("192.168.0.44")}, "dmz.asp?ms=1",
-         [f"delDmzHost(1, {WAN_ADDRESS})", f"addDmzHost(1, {WAN_ADDRESS}, 192.168.0.44)"],
+         [f"addDmzHost(1, {WAN_ADDRESS}, 192.168.0.44)"],
          items={"dmz(dmzIp, 4)": "44", "dmz(dmzIp, 5)": "", "dmz(MS)": "1", "dmz(enable)": "checked"}),
     Case("setDmz", {"ms": 1, **octets("ip", "192.168.0.5")}, {DMZ1: u32(0) + ip("192.168.0.5")},
          "dmz.asp?ms=1", ["delDmzHost"]),
@@ -485,3 +485,141 @@ def test_the_account_form_takes_a_password_whole_or_not_at_all(web):
     owner = ("owner3", "p" * 15)
     assert web.post("setUser", {"account": "owner3", "password": "q" * 20}, auth=owner).status == 400
     assert web.board.get("/", auth=("owner3", "p" * 15)).status != 401
+
+
+RUNNING = ("udhcpd", "ez-ipupdate", "linuxigd", "dnrd")
+
+# What each form puts in force before it saves: saved first, then posted again while flash refuses.
+SAVED_THEN_REFUSED = {
+    "dhcp off": ("dhcpServerAdvance", {"dhcps_switch": "on", "dhcps_ippool_start": 100, "dhcps_ippool_end": 199},
+                 {"dhcps_ippool_start": 100, "dhcps_ippool_end": 199}),
+    "dhcp on": ("dhcpServerAdvance", {}, {"dhcps_switch": "on", "dhcps_ippool_start": 20, "dhcps_ippool_end": 30}),
+    "ddns off": ("setDdns", {"enable": 1, "username": "u", "password": "p"}, {"username": "a", "password": "b"}),
+    "ddns on": ("setDdns", {}, {"enable": 1, "username": "a", "password": "b"}),
+    "upnp off": ("setUpnp", {"enable": 1}, {"enable": 0}),
+    "upnp on": ("setUpnp", {"enable": 0}, {"enable": 1}),
+    "url rule off": ("setUrlFilter", {"string0": "example", "enable0": 1}, {"string0": "example"}),
+    "url rule on": ("setUrlFilter", {}, {"string1": "other", "enable1": 1}),
+    "route": ("setRouting", {"route0": "10.7.0.0", "mask0": "255.255.0.0", "gateway0": "192.168.0.7", "interface0": 1},
+              {"route1": "10.9.0.0", "mask1": "255.255.0.0", "gateway1": "192.168.0.9", "interface1": 1}),
+    "nat options": ("setNaptOpt", {"Enable_TCP_Weak_NAPT": 1}, {"Enable_LOOSE_UDP": 1}),
+    "dos": ("setDos", {"ms": 0, "enable": 1, "Enable_SYN_1": 1, "Count_SYN_1": 40, "ignore_lan": 1}, {"ms": 0}),
+    "blocked senders": ("setDosProc", {"ms": 0, "sipblock_enable": 1, "sipblock_prisontime": 30},
+                        {"ms": 0, "sipblock_enable": 1, "sipblock_prisontime": 99}),
+    "qos policies": ("setQos", {"ab_switch": 1, "http_switch": "low"}, {"ab_switch": 1, "port_1": 25}),
+    "qos ports": ("setQos1", {"ab_switch": 1, "pq_flowctl_0": "Enable", "pq_inrl_2": "32M"}, {}),
+    "rate limits": ("setRateLimit", {"ab_switch": 1, "apply_entry1": 1, "ip1": "192.168.0.5", "ipMask1": "255.255.255.255",
+                                     "rate1": 3}, {"ab_switch": 1}),
+    "ratio qos": ("setRatio_qos", {"enable": 1, "update": "Apply", "uprate": 50, "uprateUnit": 1},
+                  {"enable": 1, "update": "Apply", "uprate": 900, "uprateUnit": 1}),
+    "event log": ("setEventLog", {"smt": "Apply", "moduleId": 4, "enable": 1}, {"smt": "Apply", "moduleId": 4}),
+    "protocol rows": ("setPbnat", {"protocol_0": 47, "IntIp_0": "192.168.0.5", "enabled_0": 1},
+                      {"protocol_1": 50, "IntIp_1": "192.168.0.6", "enabled_1": 1}),
+    "udp blocking": ("setUdpBlocking", {"enable": 1, "size": 5}, {"enable": 1, "size": 9}),
+    "gateways": ("setAlg", {"FTP": 1, "FTPsip": "192.168.0.8"}, {"SIP": 1, "SIPsip": "192.168.0.9"}),
+    "triggers": ("setSpecialApplication", {"n01": "a", "it01": 1, "ir01": "10", "ot01": 1, "os01": 5, "of01": 6,
+                                           "e01": 1}, {"n02": "b", "it02": 1, "ir02": "20", "ot02": 1, "os02": 7,
+                                                       "of02": 8, "e02": 1}),
+    "time zone": ("setTZ", {"submit": "Save / Time Sync", "timeZone": "031+05:30"},
+                  {"submit": "Save / Time Sync", "timeZone": "010-03:00"}),
+    "pppoe": ("setPppoe", {"pppoeType": 1, "username0": "u", "password0": "p"},
+              {"pppoeType": 1, "username0": "other", "password0": "p"}),
+}
+# The session is up when the refused post comes.
+CONNECTED = {"pppoe": {PPPOE + 5: u8(3)}}
+
+
+def in_force(web):
+    running = {name for name in RUNNING if web.router.pid(name)}
+    dialled = [web.page(f"flashGetPppoeParam(dialState{session})") for session in (0, 1)]
+    return sorted(web.board.switch_tables().splitlines()), running, dialled
+
+
+@pytest.mark.parametrize("case", SAVED_THEN_REFUSED)
+def test_a_save_that_flash_refuses_leaves_in_force_what_was(web, case):
+    """Every service that ran before runs again, and the switch holds what the settings put back
+    ask for, not what the refused post asked for."""
+    form, saved, refused = SAVED_THEN_REFUSED[case]
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    wait_for(lambda: web.router.pid("udhcpd"), "the DHCP server")
+    assert web.post(form, saved).status == 302
+    web.patch(CONNECTED.get(case, {}))
+    before, record = in_force(web), web.router.record()
+
+    web.board.sim("flash-fault", "--erase-timeout")
+    assert web.post(form, refused).status == 500
+    assert web.router.record() == record
+    assert in_force(web) == before
+
+    # Nothing of the refused post reaches the switch with a later good save.
+    web.board.sim("flash-fault")
+    assert web.post("setNat", {}).status == 302
+    assert in_force(web) == before
+
+
+def test_a_refused_save_that_leaves_flash_empty_says_so(web):
+    web.board.sim("flash-fault", "--stuck-word", 0x7FFF00)
+    answer = web.post("setUpnp", {"enable": 1})
+    assert answer.status == 500 and "which now holds none" in answer.text
+    assert "those in use last until the router restarts" in web.board.console()
+
+def bring_3g_up(web):
+    web.router.start(["/bin/priority"])
+    wait_for(lambda: web.router.exists("/var/run/ppp0.ready"), "the 3G link")
+
+
+def unplug_and_wait_for_link_down(web):
+    """Link-down ends by taking the multicast route of UPnP away."""
+    console = len(web.board.console())
+    web.board.sim("modem", "unplug")
+    wait_for(lambda: "239.0.0.0" in web.board.console()[console:], "link-down")
+
+
+def forwarded_to(web, text):
+    """The switch's forwarding that names `text`, its routes left aside."""
+    lines = web.board.switch_tables().splitlines()
+    return [line for line in lines if text in line and not line.startswith("route:")]
+
+
+ROUTE = {"route1": "10.8.0.0", "mask1": "255.255.0.0", "gateway1": "192.168.0.9", "interface1": 1}
+NO_ROUTE = {"route1": "0.0.0.0", "mask1": "0.0.0.0", "gateway1": "0.0.0.0", "interface1": 0}
+
+
+def test_a_changed_route_takes_out_what_it_carried(web):
+    """A host that the LAN no longer reaches is no longer forwarded to: not by a virtual server,
+    the DMZ, a gateway's server or a protocol row."""
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    assert web.post("setRouting", ROUTE).status == 302
+    forms = [("setServerPort", {"wps20": 80, "wpf20": 80, "sp20": 80, "proto20": 0, "e20": 1,
+                                **octets("sip20", "10.8.0.6")}),
+             ("setDmz", {"enable": 1, **octets("ip", "10.8.0.7")}),
+             ("setAlg", {"FTP": 1, "FTPsip": "10.8.0.8"}),
+             ("setPbnat", {"protocol_0": 47, "IntIp_0": "10.8.0.5", "enabled_0": 1})]
+    for form, fields in forms:
+        assert web.post(form, fields).status == 302, form
+    assert len(forwarded_to(web, "10.8.0.")) == 4, web.board.switch_tables()
+
+    console = len(web.board.console())
+    assert web.post("setRouting", NO_ROUTE).status == 302
+    assert forwarded_to(web, "10.8.0.") == []
+    said = web.board.console()[console:]
+    for rule, host in [("virtual server of WAN port 80", "10.8.0.6"), ("DMZ host", "10.8.0.7"),
+                       ("server of gateway 3", "10.8.0.8"), ("protocol-based NAT of IP protocol 47", "10.8.0.5")]:
+        assert f"{rule}: {host} is not reached through the LAN, not forwarded" in said
+
+
+def test_a_protocol_row_saved_on_a_3g_link_is_in_force_at_once_and_goes_with_the_link(web):
+    """Link-down takes out what the link holds, also a row whose host a changed route left out."""
+    bring_3g_up(web)
+    assert web.post("setRouting", ROUTE).status == 302
+    rows = {"protocol_0": 47, "IntIp_0": "192.168.0.5", "enabled_0": 1,
+            "protocol_1": 50, "IntIp_1": "10.8.0.5", "enabled_1": 1}
+    assert web.post("setPbnat", rows).status == 302
+    assert forwarded_to(web, "protocol-nat") == ["protocol-nat: 47, 203.0.113.10, 192.168.0.5",
+                                                 "protocol-nat: 50, 203.0.113.10, 10.8.0.5"]
+    assert web.post("setRouting", NO_ROUTE).status == 302
+    assert forwarded_to(web, "protocol-nat") == ["protocol-nat: 47, 203.0.113.10, 192.168.0.5"]
+
+    unplug_and_wait_for_link_down(web)
+    assert forwarded_to(web, "protocol-nat") == []
+    assert "but never mind" not in web.board.console()

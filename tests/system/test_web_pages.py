@@ -148,3 +148,34 @@ def test_a_save_that_flash_refuses_leaves_nothing_live(board):
     assert board.router.record(*dmz_record) == stored
     assert 'value="me"' in board.get("/tools_ddns.html").text
     assert board.get("/adv_dmz.html").text == page
+
+
+IN_FRENCH_FLASH_HOLDS_NONE = "Les paramètres en cours restent valables jusqu'au redémarrage du routeur"
+
+
+@pytest.mark.parametrize("fault, language, old_kept", [(["--stuck-word", 0x7FFF00], 1, False),
+                                                       (["--erase-timeout"], 0, True)])
+def test_a_refused_save_says_whether_flash_still_holds_the_settings(board, fault, language, old_kept):
+    """A write that fails after the erase writes the settings in use back at once; where that fails
+    too, the owner learns in the router's language that they last only until the restart."""
+    board.post("/tools_ddns.cgi", {"chl": 1, "language": language})
+    board.wait_for_boot(2)
+    board.post("/tools_ddns.cgi", {"ddnsEnable": 0, "ddns_user": "OLD1"})
+    board.sim("flash-fault", *fault)
+    reply = board.post("/tools_ddns.cgi", {"ddnsEnable": 0, "ddns_user": "NEW1"}).text
+    console = board.console()
+    if old_kept:
+        assert "writing to flash memory failed." in reply and "holds no settings" not in reply
+        assert "last until the router restarts" not in console
+    else:
+        assert IN_FRENCH_FLASH_HOLDS_NONE in reply
+        assert "those in use last until the router restarts" in console
+    assert 'value="OLD1"' in board.get("/tools_ddns.html").text
+
+    damaged = "cfgmgr_init: checksum Error !!!"
+    damaged_before = board.console().count(damaged)
+    board.sim("flash-fault")
+    board.restart()
+    assert board.console().count(damaged) - damaged_before == (0 if old_kept else 1)
+    if old_kept:
+        assert 'value="OLD1"' in board.get("/tools_ddns.html").text

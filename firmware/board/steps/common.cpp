@@ -173,7 +173,7 @@ void addProtocolNat(Link& link) {
 }
 
 void removeProtocolNat(Link& link) {
-    pbnat_ipdown(link.session, link.address);
+    pbnat_ipdown(link.session);
 }
 
 }  // namespace qm7::step

@@ -605,6 +605,19 @@ constexpr Translations table[] = {
       "Un nombre ne tient pas dans son champ. Rien n'a été modifié.",
       "Um número não cabe em seu campo. Nada foi alterado.",
       "Un número no cabe en su campo. No se ha cambiado nada."}},
+    {Msg::SaveFailedFlashEmpty,
+     {"The settings were not saved: writing to flash memory failed, and the flash memory now holds "
+      "no settings. The settings in use last until the router restarts; it will then start with "
+      "its factory settings.",
+      "Les paramètres n'ont pas été enregistrés : l'écriture en mémoire flash a échoué, et la "
+      "mémoire flash ne contient plus aucun paramètre. Les paramètres en cours restent valables "
+      "jusqu'au redémarrage du routeur ; il démarrera alors avec ses paramètres d'usine.",
+      "As configurações não foram salvas: a gravação na memória flash falhou, e a memória flash "
+      "não contém mais nenhuma configuração. As configurações em uso valem até o roteador "
+      "reiniciar; ele então iniciará com as configurações de fábrica.",
+      "La configuración no se ha guardado: falló la escritura en la memoria flash, y la memoria "
+      "flash ya no contiene ninguna configuración. La configuración en uso dura hasta que el "
+      "router se reinicie; entonces arrancará con la configuración de fábrica."}},
 };
 
 constexpr bool samePlaceholders(std::string_view a, std::string_view b) {

@@ -186,6 +186,7 @@ enum class Msg : uint8_t {
     InvalidAccountName,
     ValueTooLong,
     NumberTooWide,
+    SaveFailedFlashEmpty,
 
     Count
 };

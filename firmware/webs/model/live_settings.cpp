@@ -22,6 +22,7 @@ struct OwnSettings {
 // and as the save gave it to flash.
 RomeCfgParam rememberedRecord, savedRecord;
 OwnSettings remembered;
+bool settingsInFlash = true;
 // Only inside a PostScope: another post's settings would take back more than this one changed.
 bool inPost = false;
 
@@ -72,10 +73,16 @@ uint32_t saveLiveSettings(uint32_t (*save)()) {
     const uint32_t result = save();
     if (result == 0) {
         rememberLiveSettings();
+        settingsInFlash = true;
     } else {
         restoreLiveSettings();
+        settingsInFlash = cfgmgr_keepSavedImage();
     }
     return result;
+}
+
+bool flashHoldsSettings() {
+    return settingsInFlash;
 }
 
 }  // namespace qm7

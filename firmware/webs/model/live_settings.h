@@ -31,7 +31,12 @@ void loadRecordForSaving();
 
 // Runs `save`, which writes the record as it stands to flash and returns 0 when that worked.
 // Afterwards the live settings are as flash holds them: remembered anew, or put back. Outside a
-// PostScope it only saves.
+// PostScope it only saves. Where a failed save had erased the saved settings, those in use (the
+// ones put back) are written again at once.
 [[nodiscard]] uint32_t saveLiveSettings(uint32_t (*save)() = cfgmgr_task);
+
+// False after a failed save that left flash without settings, until a save works: the settings
+// in use then last only until the router restarts, which starts with its factory settings.
+[[nodiscard]] bool flashHoldsSettings();
 
 }  // namespace qm7

@@ -47,6 +47,11 @@ void sendMessage(WebVar& request, Msg name, std::initializer_list<MessageArgumen
 // The same inside the wizard's window, with a link back to `page`.
 void sendWizardMessage(WebVar& request, Msg name, std::string_view page);
 
+// What the owner is told of a save that flash refused: also whether flash still holds the settings.
+[[nodiscard]] inline Msg failedSaveMessage() {
+    return flashHoldsSettings() ? Msg::SaveFailed : Msg::SaveFailedFlashEmpty;
+}
+
 // Writes the record to flash. False (stop) when that failed and the owner has been told: what the
 // post changed is then back as it was before the post (webs/model/live_settings.h).
 [[nodiscard]] bool saveRecord(WebVar& request);
@@ -56,7 +61,7 @@ template <typename Reinstall>
 [[nodiscard]] bool saveRecord(WebVar& request, Reinstall reinstall) {
     if (saveLiveSettings() == 0) return true;
     reinstall();
-    sendMessage(request, Msg::SaveFailed);
+    sendMessage(request, failedSaveMessage());
     return false;
 }
 // saveRecord, then "Settings Saved".

@@ -1,5 +1,6 @@
-// Taking back what a post has stored, when the post is refused. A save that fails takes back
-// everything itself (webs/model/live_settings.h).
+// Taking back what a step of a post has stored, when that step is refused before anything is saved.
+// A save that flash refuses needs no Undo: it puts back the fields that the post changed, and keeps
+// what another program has written meanwhile (webs/model/live_settings.h).
 #pragma once
 
 #include <tuple>

@@ -7,7 +7,6 @@
 #include "webs/model/web_model.h"
 #include "webs/pages/form_steps.h"
 #include "webs/pages/reply.h"
-#include "webs/pages/undo.h"
 #include "webs/parental/config_writer.h"
 #include "webs/template/auto_save.h"
 
@@ -61,20 +60,23 @@ constexpr VarEntry homeRows[] = {
     row::value("zero", show_bvss_zero),
 };
 
-enum class Saved { Both, NotInFlash, NotInFile };
+enum class Saved { Both, NotInFlash, NotInFile, NotInFileAndFlashKeptThem };
 
+// A save that flash refuses puts back what the post stored. The filter's file is written after
+// the save: when it cannot be, flash has the new switches by now and must have the old ones back.
 Saved saveSettings(const WebVar& request) {
     BvssCfgParam& stored = pRomeCfgParam->bvssCfgParam;
-    Undo undo(cfg.bvss, stored);
+    const BvssCfgParam shownBefore = cfg.bvss, storedBefore = stored;
     AutoSave(request, homeRows);
     stored.bvss_enable = cfg.bvss.bvss_enable;
     stored.show_web_time = cfg.bvss.show_web_time;
     stored.auto_update = cfg.bvss.auto_update;
     stored.check_update_time = cfg.bvss.check_update_time;
     if (saveLiveSettings() != 0) return Saved::NotInFlash;
-    if (!write_bvss_config()) return Saved::NotInFile;
-    undo.keep();
-    return Saved::Both;
+    if (write_bvss_config()) return Saved::Both;
+    cfg.bvss = shownBefore;
+    stored = storedBefore;
+    return saveLiveSettings() == 0 ? Saved::NotInFile : Saved::NotInFileAndFlashKeptThem;
 }
 
 }  // namespace
@@ -88,11 +90,11 @@ void adv_bvss_post(WebVar& request) {
             AddMsg(Msg::SettingsSaved);
             restart_bvss_daemon(cfg.bvss.bvss_enable != 0 || cfg.bvss.pc_enable != 0);
             break;
-        case Saved::NotInFlash: AddMsg(Msg::SaveFailed); break;
-        case Saved::NotInFile:
+        case Saved::NotInFlash: AddMsg(failedSaveMessage()); break;
+        case Saved::NotInFile: AddMsg(Msg::ParentalOpenFailed); break;
+        case Saved::NotInFileAndFlashKeptThem:
             AddMsg(Msg::ParentalOpenFailed);
-            // The flash has the new switches by now, and must have the old ones back.
-            if (saveLiveSettings() != 0) AddMsg(Msg::SaveFailed);
+            AddMsg(failedSaveMessage());
             break;
     }
     SendBackHtml(request, homePage);

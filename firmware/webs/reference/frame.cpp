@@ -55,7 +55,12 @@ unsigned asp_multiSession(Request& request, std::string_view item) {
 }
 
 void reportFailedSave(Request& request) {
-    request.fail(Status::Failed, "The settings could not be written to the flash");
+    if (flashHoldsSettings()) {
+        return request.fail(Status::Failed, "The settings could not be written to the flash");
+    }
+    request.fail(Status::Failed,
+                 "The settings could not be written to the flash, which now holds none: those in "
+                 "use last until the router restarts, which then starts with its factory settings");
 }
 
 bool isSaved(TabId changed) {

@@ -8,6 +8,7 @@
 #include "base/file.h"
 #include "config/cfgmgr.h"
 #include "platform/flash_bus.h"
+#include "webs/model/live_settings.h"
 #include "webs/model/web_model.h"
 #include "webs/parental/settings_page.h"
 #include "webs/site/auth.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     request.level = Level::Admin;
     request.authorization = "Basic YWRtaW46";  // The factory login, for the reply page.
     request.pairs = decodeForm(argv[1], SIZE_MAX);
+    const PostScope handlerRuns;
     adv_bvss_post(request);
     std::fputs(readAll(ends[0]).value_or("").c_str(), stdout);
     return EXIT_SUCCESS;

@@ -585,9 +585,9 @@ TEST_F(Link, ALinkUpTakesOutWhatTheLastLinkPutInWhateverTheRecordSaysNow) {
         delDmzHost(0, 10.1.2.9)
         delProtocolBasedNAT(47, 10.1.2.9, 192.168.0.5)
         addDmzHost(0, 10.1.2.20, 192.168.0.5))"));
+    // Switched on after the link came up: the link put nothing in, and takes nothing out.
     gre.enabled = 1;
-    EXPECT_EQ(inboundRules("ip-down", "10.1.2.20"),
-              Lines{"delProtocolBasedNAT(47, 10.1.2.20, 192.168.0.5)"});
+    EXPECT_EQ(inboundRules("ip-down", "10.1.2.20"), Lines{});
     refused = {"del"};  // What was taken out since, or never put in, is no longer there.
     EXPECT_EQ(outputOf([&] {
                   EXPECT_EQ(inboundRules("ip-up", "10.1.2.9"), linesOf(R"(

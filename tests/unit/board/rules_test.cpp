@@ -166,6 +166,8 @@ TEST_F(Rules, TriggerPortLists) {
 TEST_F(Rules, VirtualServersReplaceThoseOfTheShadow) {
     serverRow(0);
     serverp_init();
+    EXPECT_EQ(serverp_tableDriverAccess(0), 0);
+    take();
     record.serverpCfgParam[0][0].enable = 0;
     ServerpCfgParam& range = serverRow(10);
     range.protocol = PROTOCOL_BOTH;
@@ -226,6 +228,8 @@ TEST_F(Rules, NothingIsMappedOrSwitchedOffWhileTheWanIsDown) {
 TEST_F(Rules, AServerThatIsClosedWhileTheWanIsDownLeavesTheSwitch) {
     ServerpCfgParam& row = serverRow(0);
     serverp_init();
+    EXPECT_EQ(serverp_tableDriverAccess(0), 0);
+    take();
     board_ipDownEventTableDriverAccess();
     board_ipDownEventTableDriverAccess();
     row.enable = 0;
@@ -306,7 +310,7 @@ TEST_F(Rules, NothingLeadsTheWanToTheRouterItself) {
             EXPECT_EQ(serverp_tableDriverAccess(0), 0);
             EXPECT_EQ(dmz_tableDriverAccess(0), 0);
             pbnat_ipup(0, wanAddress(0));
-            pbnat_ipdown(0, wanAddress(0));
+            pbnat_ipdown(0);
         });
     };
 

@@ -83,6 +83,40 @@ TEST_F(Manager, AFailedWriteIsReportedAndTheRouterStillBoots) {
     EXPECT_TRUE(sameBytes(record, factory));
 }
 
+TEST_F(Manager, AfterAFailedWriteFlashHoldsTheSettingsInUseWheneverItCan) {
+    const uint32_t imageWord = flashdrv_getCcfgImageAddr() - flashWindowStart + 8;
+    struct Case {
+        const char* fault;
+        bool eraseTimesOut, stuckAtFirst, stuckAfter, kept;
+    };
+    for (const Case& fault : {Case{"erase timeout", true, false, false, true},
+                              Case{"a word that fails once", false, true, false, true},
+                              Case{"a word that keeps failing", false, true, true, false}}) {
+        record = factory;
+        record.wlanCfgParam[0].ssid = "in use";
+        ASSERT_EQ(cfgmgr_task(), 0U);
+        record.wlanCfgParam[0].ssid = "refused";
+        fake::flash().setup.eraseTimesOut = fault.eraseTimesOut;
+        fake::flash().setup.hasStuckWord = fault.stuckAtFirst;
+        fake::flash().setup.stuckWord = imageWord;
+        EXPECT_EQ(cfgmgr_task(), 1U) << fault.fault;
+
+        // The caller has put back the settings in use.
+        record.wlanCfgParam[0].ssid = "in use";
+        fake::flash().setup.hasStuckWord = fault.stuckAfter;
+        const std::string said = outputOf([&] { EXPECT_EQ(cfgmgr_keepSavedImage(), fault.kept); });
+        EXPECT_EQ(said.find("last until the router restarts") == said.npos, fault.kept)
+            << fault.fault;
+        fake::flash().setup.eraseTimesOut = fake::flash().setup.hasStuckWord = false;
+        const std::string booted = boot();
+        EXPECT_EQ(fault.kept ? record.wlanCfgParam[0].ssid == "in use" : sameBytes(record, factory),
+                  true)
+            << fault.fault;
+        EXPECT_EQ(booted.find("checksum Error") == booted.npos, fault.kept) << fault.fault;
+        cfgmgr_initForWriting();
+    }
+}
+
 TEST_F(Manager, ReadAndWriteOnlyCheckTheirArguments) {
     record.dnsCfgParam.enable = 0;
     EXPECT_EQ(cfgmgr_write(TabId::Dns, &record.dnsCfgParam), 0U);

@@ -8,6 +8,7 @@
 #include "bvss/bvURLFilterStatistic.h"
 #include "support/parental_fixture.h"
 #include "web_fixture.h"
+#include "webs/model/live_settings.h"
 #include "webs/parental/config_writer.h"
 #include "webs/parental/settings_page.h"
 #include "webs/site/auth.h"
@@ -70,6 +71,7 @@ protected:
         request.authorization = adminLogin;  // The reply page asks for a login of its own.
         request.page = &page;
         request.pairs = decodeForm(pairs, SIZE_MAX);
+        const PostScope handlerRuns;
         adv_bvss_post(request);
         return readAll(Fd(ends[0]).get()).value_or("");
     }

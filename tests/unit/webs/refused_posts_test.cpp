@@ -88,19 +88,19 @@ const BadPost badPosts[] = {
 
 // Those that take effect only once they are saved.
 const BadPost unsavedPosts[] = {
-    {"h_lan", "ip=10.0.0.1&domain=x&dns_relay=0", Msg::SaveFailed},
-    {"h_dhcp", "dhcpsvr=1&lease=60&static_ip4=5&mac1=2", Msg::SaveFailed},
-    {"h_wireless", wpa + "12345678", Msg::SaveFailed},
-    {"h_wan", accountForm, Msg::SaveFailed},
-    {"h_wan_dhcp", "host=other&use_mac=1&mac6=07", Msg::SaveFailed},
-    {"adv_2g", accountForm + "&allow_2g=1", Msg::SaveFailed},
-    {"adv_perform", "beacon=500", Msg::SaveFailed},
-    {"tools_admin", remoteForm, Msg::SaveFailed},
-    {"tools_time", "time_zone=030%2B05:30&time_type=1&year=2030", Msg::SaveFailed},
-    {"tools_ddns", "ddnsEnable=1&ddns_user=me", Msg::SaveFailed},
-    {"tools_misc", "hEnable=1&upnp=0&pptp_pt=0&multicast_pt=1", Msg::SaveFailed},
-    {"tools_lang", "eng=1", Msg::SaveFailed},
-    {"st_log", "chl=1&language=2", Msg::SaveFailed},
+    {"h_lan", "ip=10.0.0.1&domain=x&dns_relay=0", Msg::SaveFailedFlashEmpty},
+    {"h_dhcp", "dhcpsvr=1&lease=60&static_ip4=5&mac1=2", Msg::SaveFailedFlashEmpty},
+    {"h_wireless", wpa + "12345678", Msg::SaveFailedFlashEmpty},
+    {"h_wan", accountForm, Msg::SaveFailedFlashEmpty},
+    {"h_wan_dhcp", "host=other&use_mac=1&mac6=07", Msg::SaveFailedFlashEmpty},
+    {"adv_2g", accountForm + "&allow_2g=1", Msg::SaveFailedFlashEmpty},
+    {"adv_perform", "beacon=500", Msg::SaveFailedFlashEmpty},
+    {"tools_admin", remoteForm, Msg::SaveFailedFlashEmpty},
+    {"tools_time", "time_zone=030%2B05:30&time_type=1&year=2030", Msg::SaveFailedFlashEmpty},
+    {"tools_ddns", "ddnsEnable=1&ddns_user=me", Msg::SaveFailedFlashEmpty},
+    {"tools_misc", "hEnable=1&upnp=0&pptp_pt=0&multicast_pt=1", Msg::SaveFailedFlashEmpty},
+    {"tools_lang", "eng=1", Msg::SaveFailedFlashEmpty},
+    {"st_log", "chl=1&language=2", Msg::SaveFailedFlashEmpty},
 };
 
 class RefusedPosts : public WithPages {
@@ -210,7 +210,7 @@ TEST_F(RefusedPosts, AFailedSaveLeavesTheSettingsAsFlashHoldsThem) {
         const RomeCfgParam before = record;
         const std::string shownBefore = shown(page);
         EXPECT_THAT(post(page + ".cgi", pairs),
-                    AllOf(says(Msg::SaveFailed), Not(says(Msg::SettingsSaved)),
+                    AllOf(says(Msg::SaveFailedFlashEmpty), Not(says(Msg::SettingsSaved)),
                           Not(HasSubstr("has been deleted"))));
         EXPECT_TRUE(sameBytes(record, before));
         EXPECT_TRUE(shown(page) == shownBefore);

@@ -295,7 +295,8 @@ TEST_F(RulePages, ARefusedDmzHostLeavesTheOldOneInTheSwitch) {
 
     accept("adv_dmz.cgi", "dmzEnable=0");
     EXPECT_TRUE(isAllZero(savedRecord().dmzCfgParam[0]));
-    EXPECT_EQ(issued(Command::DelDmzHost), 4);
+    // Only the host that the switch took is taken out: the first went in while the WAN was down.
+    EXPECT_EQ(issued(Command::DelDmzHost), 1);
 }
 
 TEST(RuleText, RangesReadBackAsTheyWereTyped) {

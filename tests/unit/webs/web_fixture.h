@@ -39,7 +39,8 @@ protected:
 // What a restart would load.
 RomeCfgParam savedRecord();
 bool restartWasOrdered();
-// From now on this word cannot be programmed; by default every save then fails.
+// From now on this word cannot be programmed; by default every save then fails, and so does the
+// writing back of the settings in use, which leaves flash without settings.
 void breakFlash(FlashAddress word = flashdrv_getCcfgImageAddr());
 
 std::string bodyOf(std::string_view reply);

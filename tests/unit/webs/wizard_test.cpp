@@ -113,7 +113,7 @@ TEST_F(Wizard, AFailedSaveIsReportedAndChangesNothing) {
     const RomeCfgParam before = record;
     breakFlash();
     step("wizard7.cgi", "", "wizard_m.htm");
-    EXPECT_THAT(get("wizard_m.htm"), says(Msg::SaveFailed));
+    EXPECT_THAT(get("wizard_m.htm"), says(Msg::SaveFailedFlashEmpty));
     EXPECT_TRUE(sameBytes(record, before));
     EXPECT_EQ(cfg.account[adminRow].password, "");
 }

@@ -30,7 +30,7 @@ std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
 // While the WAN is down there is nothing to refuse: the next link-up installs the record's host.
 bool install(const DmzCfgParam& dmz) {
     const Ipv4 wan = wanType() == CONNTYPE_MULTIPLE_PPPOE ? Ipv4{} : lastWanAddress(0);
-    (void)removeDmzHost(0, wan);
+    removeDmzHost(0);
     return !dmz.enable || wanAddress(0).isZero() || installDmzHost(0, wan, dmz.dmzIp) == 0;
 }
 

@@ -92,7 +92,7 @@ void selectWiredWan(WebVar& request, ConnType type) {
     // The PPPoE form says itself whether its link is unnumbered.
     if (type != CONNTYPE_PPPOE || cfg.conn_type != CONNTYPE_UNNUMBERED_PPPOE) cfg.conn_type = type;
     stageWiredWan();
-    if (save_wan_setting() != 0) return sendMessage(request, Msg::SaveFailed);
+    if (save_wan_setting() != 0) return sendMessage(request, failedSaveMessage());
     SendRebootMsg(request, pageOf(type));
 }
 

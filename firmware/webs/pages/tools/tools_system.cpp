@@ -69,11 +69,14 @@ void load_post(WebVar& request) {
     if (const Refusal refusal = checkSettingsFile(*uploaded)) {
         return sendMessage(request, *refusal);
     }
-    report(request, UpgradeConfig(*uploaded), Msg::SaveFailed);
+    const UpgradeResult result = UpgradeConfig(*uploaded);
+    report(request, result, failedSaveMessage());
 }
 
 void restore_post(WebVar& request) {
-    if (!IsUserLevel(request)) report(request, restoreFactoryConfig(), Msg::SaveFailed);
+    if (IsUserLevel(request)) return;
+    const UpgradeResult result = restoreFactoryConfig();
+    report(request, result, failedSaveMessage());
 }
 
 }  // namespace qm7

@@ -206,7 +206,8 @@ void wizard6_post(WebVar& request) {
 void wizard7_post(WebVar& request) {
     if (!beginWizardStep(request)) return;
     const bool passwordChanges = newPassword != cfg.account[adminRow].password;
-    if (!save_wizard_to_cfg()) return sendWizardMessage(request, Msg::SaveFailed, "wizard7.htm");
+    if (!save_wizard_to_cfg())
+        return sendWizardMessage(request, failedSaveMessage(), "wizard7.htm");
     endWizard();
     resetWirelessForm();
 

@@ -185,9 +185,12 @@ void asp_setDos(Request& request) {
     }
     storeChecks(request, dos);
     (void)storeForBothSessions(request, ignoreLanField);
-    dos_setLimits(session);
-    dos_apply(session);
-    saveAndRedirect(request, TabId::Dos, "dos.asp", session);
+    const auto putInForce = [session] {
+        dos_setLimits(session);
+        dos_apply(session);
+    };
+    putInForce();
+    saveAndRedirect(request, TabId::Dos, "dos.asp", session, putInForce);
 }
 
 int asp_dosProc(Request& request, const Arguments& arguments) {
@@ -220,10 +223,14 @@ void asp_setDosProc(Request& request) {
             dos.sipblock_enable = before;
             return refuseValue(request);
         }
-        rtl8651_dosProc_blockSip_setPrisonTime(dos.sipblock_PrisonTime);
     }
-    rtl8651_dosProc_blockSip_enable(session, dos.sipblock_enable);
-    saveAndRedirect(request, TabId::Dos, "dos.asp", session);
+    const auto putInForce = [session, &dos] {
+        if (dos.sipblock_enable == 1)
+            rtl8651_dosProc_blockSip_setPrisonTime(dos.sipblock_PrisonTime);
+        rtl8651_dosProc_blockSip_enable(session, dos.sipblock_enable);
+    };
+    putInForce();
+    saveAndRedirect(request, TabId::Dos, "dos.asp", session, putInForce);
 }
 
 }  // namespace qm7::reference

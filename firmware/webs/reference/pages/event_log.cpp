@@ -123,7 +123,11 @@ void asp_setEventLog(Request& request) {
     }
     if (action == "Apply") {
         switchLog(type->module, session, request.number("enable") == 1);
-        if (!save(request, TabId::Log)) return;
+        if (!isSaved(TabId::Log)) {
+            const bool on = (pRomeCfgParam->logCfgParam[session].module & type->module) != 0;
+            (on ? enable_log : disable_log)(session, type->module);
+            return reportFailedSave(request);
+        }
     } else if (const MappedLog ring = map_log_buffer(module)) {
         ring->clear();
     }

@@ -43,10 +43,21 @@ void writeLanRule(Request& request) {
     request.write("</tr>\n");
 }
 
+using UrlRows = decltype(RomeCfgParam::urlfilterCfgParam)::value_type;
+
 void changeUrlRule(decltype(rtl8651_addURLFilterRule) change, unsigned session,
                    const UrlfilterCfgParam& row) {
     if (row.enable != 1) return;
     change(session, row.string.str().c_str(), row.string.size(), row.ip_start, row.ip_end);
+}
+
+// Takes the rules of `inForce` out of the switch and puts those of the session's rows in.
+void replaceUrlRules(unsigned session, const UrlRows& inForce) {
+    for (const UrlfilterCfgParam& row : inForce)
+        changeUrlRule(rtl8651_delURLFilterRule, session, row);
+    for (const UrlfilterCfgParam& row : pRomeCfgParam->urlfilterCfgParam[session]) {
+        changeUrlRule(rtl8651_addURLFilterRule, session, row);
+    }
 }
 
 Fields urlFields(UrlfilterCfgParam& row, Text<32>& clients) {
@@ -105,22 +116,25 @@ int asp_urlFilter(Request& request, const Arguments& arguments) {
 
 void asp_setUrlFilter(Request& request) {
     const unsigned session = postedSession(request);
-    Text<32> posted{};
-    const auto fieldsOf = [&posted](UrlfilterCfgParam& row) { return urlFields(row, posted); };
+    UrlRows& rows = pRomeCfgParam->urlfilterCfgParam[session];
+    Text<32> clientsPosted{};
+    const auto fieldsOf = [&clientsPosted](UrlfilterCfgParam& row) {
+        return urlFields(row, clientsPosted);
+    };
     const auto suffixOf = [](unsigned index) { return std::to_string(index); };
-    if (!rowsFit(request, pRomeCfgParam->urlfilterCfgParam[session], fieldsOf, suffixOf)) {
-        return refuseValue(request);
-    }
-    for (unsigned index = 0; UrlfilterCfgParam & row : pRomeCfgParam->urlfilterCfgParam[session]) {
-        changeUrlRule(rtl8651_delURLFilterRule, session, row);
+    if (!rowsFit(request, rows, fieldsOf, suffixOf)) return refuseValue(request);
+    const UrlRows before = rows;
+    for (unsigned index = 0; UrlfilterCfgParam & row : rows) {
         Text<32> clients{};
         (void)storeFields(request, urlFields(row, clients), std::to_string(index++));
         const auto [first, last] = parse_ipRange(clients);
         row.ip_start = first;
         row.ip_end = last;
-        changeUrlRule(rtl8651_addURLFilterRule, session, row);
     }
-    saveAndRedirect(request, TabId::Urlfilter, "urlfilter.asp", session);
+    replaceUrlRules(session, before);
+    const UrlRows posted = rows;
+    saveAndRedirect(request, TabId::Urlfilter, "urlfilter.asp", session,
+                    [&] { replaceUrlRules(session, posted); });
 }
 
 int asp_udpBlocking(Request& request, const Arguments& arguments) {

@@ -87,14 +87,14 @@ void asp_setDmz(Request& request) {
     const Ipv4 wan =
         wanType() == CONNTYPE_MULTIPLE_PPPOE ? pppoeRow(session).ipAddr : wanSide().ipAddr;
     if (!storeFields(request, {field::octets("ip", dmz.dmzIp)})) return refuseValue(request);
-    (void)removeDmzHost(session, wan);
+    removeDmzHost(session);
     if (request.number("enable") != 1) {
         dmz.enable = 0;
     } else if (installDmzHost(session, wan, dmz.dmzIp) == 0) {
         dmz.enable = 1;
     }
     saveAndRedirect(request, TabId::Dmz, "dmz.asp", session, [&] {
-        (void)removeDmzHost(session, wan);
+        removeDmzHost(session);
         if (dmz.enable == 1) (void)installDmzHost(session, wan, dmz.dmzIp);
     });
 }
@@ -150,8 +150,10 @@ void asp_setPbnat(Request& request) {
     if (!rowsFit(request, pRomeCfgParam->pbnatCfgParam[session], protocolFields, suffixOf)) {
         return refuseValue(request);
     }
-    const Ipv4 wan = board_getExternalIp(session);
-    pbnat_ipdown(session, wan);
+    // Where the link that is up put the session's rules in, 3G included; nothing while it is down.
+    const Ipv4 wan =
+        wanType() == CONNTYPE_MULTIPLE_PPPOE ? board_getExternalIp(session) : wanAddress(session);
+    pbnat_ipdown(session);
     for (unsigned index = 0; PbnatCfgParam & row : pRomeCfgParam->pbnatCfgParam[session]) {
         const std::string suffix = std::to_string(index++);
         (void)storeFields(request, protocolFields(row), suffix);

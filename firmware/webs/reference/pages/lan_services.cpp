@@ -57,6 +57,32 @@ Fields ddnsFields() {
             field::password("password", account.password)};
 }
 
+// Stops the server or, when it is on and stopped, starts it. A running server keeps its settings
+// until the next restart.
+void putDhcpServerInForce() {
+    if (ramDhcpsCfgParam.enable != 1) {
+        do_kill(udhcpdPidFile);
+    } else if (!isRunning(udhcpdPidFile)) {
+        dhcps_start();
+        sleepFor(1s);
+    }
+}
+
+void putUpnpInForce() {
+    if (pRomeCfgParam->upnpCfgParam.enable == 1) {
+        upnp_start();
+    } else {
+        upnp_stop();
+    }
+}
+
+void putDdnsInForce() {
+    if (pRomeCfgParam->ddnsCfgParam.enable == 1) return ddns_start();
+    removeFile(noIpClientFile);
+    do_kill(noIpPidFile);
+    stopDaemon(ddnsPidFile, SIGKILL);
+}
+
 // The client's file names each host as "h[]=NAME&".
 void writeHosts(Request& request) {
     constexpr std::string_view marker = "h[]=";
@@ -85,18 +111,12 @@ void asp_dhcpServerAdvance(Request& request) {
     }
     const auto on = stageDhcpPool(request);
     if (!on) return refuseValue(request);
-    if (!*on) do_kill(udhcpdPidFile);
     for (unsigned slot = 0; *on && slot < reservationsOffered; ++slot) {
         (void)storeFields(request, reservationFields(slot), reservationSuffix(slot));
     }
     pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
-
-    // A running server keeps its settings until the next restart.
-    if (*on && !isRunning(udhcpdPidFile)) {
-        dhcps_start();
-        sleepFor(1s);
-    }
-    saveAndRedirect(request, TabId::Dhcps, "dhcpd_adv.asp");
+    putDhcpServerInForce();
+    saveAndRedirect(request, TabId::Dhcps, "dhcpd_adv.asp", putDhcpServerInForce);
 }
 
 int asp_dhcpServerLeaseList(Request& request, const Arguments&) {
@@ -120,12 +140,8 @@ void asp_setUpnp(Request& request) {
     if (!storeFields(request, {field::number("enable", pRomeCfgParam->upnpCfgParam.enable)})) {
         return refuseValue(request);
     }
-    if (pRomeCfgParam->upnpCfgParam.enable == 1) {
-        upnp_start();
-    } else {
-        upnp_stop();
-    }
-    saveAndRedirect(request, TabId::Upnp, "upnp.asp");
+    putUpnpInForce();
+    saveAndRedirect(request, TabId::Upnp, "upnp.asp", putUpnpInForce);
 }
 
 int asp_ddns(Request& request, const Arguments& arguments) {
@@ -136,14 +152,8 @@ int asp_ddns(Request& request, const Arguments& arguments) {
 
 void asp_setDdns(Request& request) {
     if (!storeFields(request, ddnsFields())) return refuseValue(request);
-    if (pRomeCfgParam->ddnsCfgParam.enable == 1) {
-        ddns_start();
-    } else {
-        removeFile(noIpClientFile);
-        do_kill(noIpPidFile);
-        stopDaemon(ddnsPidFile, SIGKILL);
-    }
-    saveAndRedirect(request, TabId::Ddns, "ddns.asp");
+    putDdnsInForce();
+    saveAndRedirect(request, TabId::Ddns, "ddns.asp", putDdnsInForce);
 }
 
 }  // namespace qm7::reference

@@ -128,10 +128,13 @@ void asp_setTZ(Request& request) {
     if (!fitsFields(request, timeServerFields())) return refuseValue(request);
     pRomeCfgParam->timeCfgParam.timeZoneIndex = choice->index;
     pRomeCfgParam->timeCfgParam.timeZone = choice->zone;
-    if (!storeFields(request, timeServerFields())) return refuseValue(request);
-    zone_init();
-    time_start();
-    saveAndRedirect(request, TabId::Time, "mgmt.asp");
+    (void)storeFields(request, timeServerFields());
+    const auto putInForce = [] {
+        zone_init();
+        time_start();
+    };
+    putInForce();
+    saveAndRedirect(request, TabId::Time, "mgmt.asp", putInForce);
 }
 
 int asp_remoteMgmt(Request& request, const Arguments& arguments) {

@@ -67,10 +67,10 @@ std::optional<bool> storePostedSession(const Request& request, uint32_t type, un
     return !sameBytes(session, before);
 }
 
-unsigned chooseDefaultSession(const Request& request) {
+// The posted default session, unless it names none that is enabled.
+std::optional<unsigned> postedDefaultSession(const Request& request) {
     const auto posted = static_cast<unsigned>(request.number("default_session"));
-    if (posted >= wanSessions || pppoeRow(posted).enable != 1) return firstEnabledSession();
-    rtl8651_setPppoeDefaultDialSessionId(posted);
+    if (posted >= wanSessions || pppoeRow(posted).enable != 1) return std::nullopt;
     return posted;
 }
 
@@ -82,8 +82,21 @@ void tearDown(unsigned session) {
     pppd_stop(session);
 }
 
-// False, with every session as it was, when a value does not fit its field.
-bool storeSessions(const Request& request, uint32_t type) {
+// What a saved change puts in force: the switch's default session, and the sessions that hang up.
+struct SessionChange {
+    std::optional<unsigned> defaultSession;
+    PerSession<bool> hangsUp{};
+};
+
+void putInForce(const SessionChange& change) {
+    if (change.defaultSession) rtl8651_setPppoeDefaultDialSessionId(*change.defaultSession);
+    for (unsigned session = 0; session < wanSessions; ++session) {
+        if (change.hangsUp[session]) tearDown(session);
+    }
+}
+
+// Nothing, with every session as it was, when a value does not fit its field.
+std::optional<SessionChange> storeSessions(const Request& request, uint32_t type) {
     const bool multiple = type == CONNTYPE_MULTIPLE_PPPOE;
     const auto before = pRomeCfgParam->pppoeCfgParam;
     PerSession<bool> changed{};
@@ -91,15 +104,17 @@ bool storeSessions(const Request& request, uint32_t type) {
         const auto posted = storePostedSession(request, type, session);
         if (!posted) {
             pRomeCfgParam->pppoeCfgParam = before;
-            return false;
+            return std::nullopt;
         }
         changed[session] = *posted;
     }
 
-    const unsigned primary = multiple ? chooseDefaultSession(request) : 0;
+    SessionChange change;
+    if (multiple) change.defaultSession = postedDefaultSession(request);
+    const unsigned primary = multiple ? change.defaultSession.value_or(firstEnabledSession()) : 0;
     for (unsigned session = 0; session < sessionsOfType(type); ++session) {
-        if (changed[session] || pppoeRow(session).defaultSession != (session == primary))
-            tearDown(session);
+        change.hangsUp[session] =
+            changed[session] || pppoeRow(session).defaultSession != (session == primary);
     }
     if (multiple) {
         for (PppoeCfgParam& session : pRomeCfgParam->pppoeCfgParam) session.defaultSession = 0;
@@ -109,7 +124,7 @@ bool storeSessions(const Request& request, uint32_t type) {
 
     noteConnectionType(type);
     if (isPppoeType(type)) wanSide().connType = static_cast<ConnType>(type);
-    return true;
+    return change;
 }
 
 }  // namespace
@@ -127,8 +142,11 @@ void asp_setPppoe(Request& request) {
     } else if (action.starts_with("Refresh")) {
         std::puts("Refresh");
     } else {
-        if (!storeSessions(request, type)) return refuseValue(request);
+        // A session hangs up only once its change is saved.
+        const auto change = storeSessions(request, type);
+        if (!change) return refuseValue(request);
         if (!save(request, TabId::Pppoe)) return;
+        putInForce(*change);
     }
     request.redirect(format("pppoe.asp?pppoeType=%d", type));
 }

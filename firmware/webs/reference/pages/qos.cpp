@@ -82,6 +82,31 @@ void resetPort(uint32_t port) {
     rtl8651_setEthernetPortBandwidthControl(port, outgoing, noLimit);
 }
 
+void programPort(uint32_t port) {
+    const QosCfgParam::PortBased& stored = portRow(port).un.port_based;
+    rtl8651_setPortPriorityQueue(port, stored.isHigh);
+    rtl8651_setFlowControl(port, stored.enableFlowCtrl);
+    rtl8651_setEthernetPortBandwidthControl(port, incoming, stored.inRL);
+    rtl8651_setEthernetPortBandwidthControl(port, outgoing, stored.outRL);
+}
+
+// The ports as the stored settings say, as after a failed save.
+void putPortsInForce() {
+    const bool on = (portRow(0).qosType & qosSwitchedOn) != 0;
+    for (uint32_t port = 0; port < qosPortRows; ++port) {
+        if (on) {
+            programPort(port);
+        } else {
+            resetPort(port);
+        }
+    }
+}
+
+void putPoliciesInForce() {
+    rtl8651_flushPolicyBasedQoS();
+    qos_addPolicies();
+}
+
 // A bandwidth that the driver refuses is not kept.
 void setPort(const Request& request, uint32_t port) {
     QosCfgParam::PortBased& stored = portRow(port).un.port_based;
@@ -139,9 +164,8 @@ void asp_setQos(Request& request) {
         stored.isHigh = request.text(policies[row].radio) != "low";
         (void)storeFields(request, policyPortFields(row));
     }
-    rtl8651_flushPolicyBasedQoS();
-    qos_addPolicies();
-    saveAndRedirect(request, TabId::Qos, "qos.asp");
+    putPoliciesInForce();
+    saveAndRedirect(request, TabId::Qos, "qos.asp", putPoliciesInForce);
 }
 
 void asp_setQos1(Request& request) {
@@ -158,7 +182,7 @@ void asp_setQos1(Request& request) {
             resetPort(port);
         }
     }
-    saveAndRedirect(request, TabId::Qos, "qos.asp");
+    saveAndRedirect(request, TabId::Qos, "qos.asp", putPortsInForce);
 }
 
 }  // namespace qm7::reference

@@ -80,6 +80,16 @@ void writeLimit(Request& request, RateLimitEntry& entry, unsigned index) {
     request.write("</tr>\n");
 }
 
+void putLimitsInForce() {
+    RateLimitCfgParam& limits = pRomeCfgParam->rateLimitCfgParam;
+    rtl8651_flushRateLimitGroup(wanInterface);
+    rtl8651_flushRateLimitGroup(lanInterface);
+    for (unsigned index = 0; limits.enable && index < limits.entry.size(); ++index) {
+        RateLimitEntry& entry = limits.entry[index];
+        if (entry.enable == 1) asp_addRateLimitRule(entry, index);
+    }
+}
+
 }  // namespace
 
 int asp_rateLimit(Request& request, const Arguments&) {
@@ -107,14 +117,11 @@ void asp_setRateLimit(Request& request) {
         return refuseValue(request);
     }
     limits.enable = request.text("ab_switch") == "1";
-    rtl8651_flushRateLimitGroup(wanInterface);
-    rtl8651_flushRateLimitGroup(lanInterface);
     for (unsigned index = 0; limits.enable && index < limits.entry.size(); ++index) {
-        RateLimitEntry& entry = limits.entry[index];
-        (void)storeFields(request, limitFields(entry), std::to_string(index));
-        if (entry.enable == 1) asp_addRateLimitRule(entry, index);
+        (void)storeFields(request, limitFields(limits.entry[index]), std::to_string(index));
     }
-    saveAndRedirect(request, TabId::RateLimit, "ratelimit.asp");
+    putLimitsInForce();
+    saveAndRedirect(request, TabId::RateLimit, "ratelimit.asp", putLimitsInForce);
 }
 
 }  // namespace qm7::reference

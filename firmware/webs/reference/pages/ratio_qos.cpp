@@ -191,8 +191,9 @@ void asp_setRatio_qos(Request& request) {
         table().enable = wasEnabled;
         return refuseValue(request);
     }
-    rearrange_Ratio_Qos(table().enable == 0);
-    saveAndRedirect(request, TabId::RatioQos, "ratio_qos.asp");
+    const auto putInForce = [] { rearrange_Ratio_Qos(table().enable == 0); };
+    putInForce();
+    saveAndRedirect(request, TabId::RatioQos, "ratio_qos.asp", putInForce);
 }
 
 }  // namespace qm7::reference

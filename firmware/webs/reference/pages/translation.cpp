@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "board/feature_init.h"
+#include "board/inbound.h"
 #include "board/virtual_servers.h"
 #include "rtl8651/rtl8651.h"
 #include "webs/reference/pages/handlers.h"
@@ -70,6 +71,28 @@ Fields routeFields(RoutingCfgParam& row) {
             field::choice("interface", row.interface, routeInterfaces)};
 }
 
+void putNaptOptionsInForce() {
+    const NaptCfgParam& napt = pRomeCfgParam->naptCfgParam;
+    rtl8651_WeakNaptCtrl(static_cast<int8_t>(napt.weakNaptEnable));
+    rtl8651_TcpNaptStaticPortMappingCtrl(static_cast<int8_t>(napt.tcpStaticPortMappingEnable));
+    rtl8651_UdpNaptStaticPortMappingCtrl(static_cast<int8_t>(napt.udpStaticPortMappingEnable));
+    rtl8651_looseUdpCtrl(static_cast<int8_t>(napt.looseUdpEnable));
+}
+
+using Routes = decltype(RomeCfgParam::routingCfgParam);
+
+// Takes the routes of `inForce` out of the switch and puts those of the record in. What is
+// forwarded to a host that the new routes no longer reach through the LAN is taken out too.
+void replaceRoutes(const Routes& inForce) {
+    for (const RoutingCfgParam& row : inForce) {
+        if (const int result = row.interface != 0 ? rtl8651_delRoute(row.route, row.mask) : 0) {
+            std::printf("rtl8651_delRoute(default): ret %d\n", result);
+        }
+    }
+    routing_init();
+    withdrawUnreachableForwarding();
+}
+
 void writeGateway(Request& request, const Gateway& gateway, AlgCfgParam& alg) {
     openRow(request, gateway.label);
     writeCheckbox(request, gateway.name, alg.algList & gateway.bit());
@@ -100,12 +123,8 @@ void asp_setNaptOpt(Request& request) {
         if (!fitsFields(request, {option.box()})) return refuseValue(request);
     }
     for (const NaptOption& option : naptOptions) (void)storeFields(request, {option.box()});
-    const NaptCfgParam& napt = pRomeCfgParam->naptCfgParam;
-    rtl8651_WeakNaptCtrl(static_cast<int8_t>(napt.weakNaptEnable));
-    rtl8651_TcpNaptStaticPortMappingCtrl(static_cast<int8_t>(napt.tcpStaticPortMappingEnable));
-    rtl8651_UdpNaptStaticPortMappingCtrl(static_cast<int8_t>(napt.udpStaticPortMappingEnable));
-    rtl8651_looseUdpCtrl(static_cast<int8_t>(napt.looseUdpEnable));
-    saveAndRedirect(request, TabId::Napt, "naptopt.asp");
+    putNaptOptionsInForce();
+    saveAndRedirect(request, TabId::Napt, "naptopt.asp", putNaptOptionsInForce);
 }
 
 int asp_alg(Request& request, const Arguments& arguments) {
@@ -141,19 +160,17 @@ int asp_routing(Request& request, const Arguments&) {
 }
 
 void asp_setRouting(Request& request) {
+    Routes& routes = pRomeCfgParam->routingCfgParam;
     const auto suffixOf = [](unsigned index) { return std::to_string(index); };
-    if (!rowsFit(request, pRomeCfgParam->routingCfgParam, routeFields, suffixOf)) {
-        return refuseValue(request);
-    }
-    for (unsigned index = 0; RoutingCfgParam & row : pRomeCfgParam->routingCfgParam) {
-        if (const int result = row.interface != 0 ? rtl8651_delRoute(row.route, row.mask) : 0) {
-            std::printf("rtl8651_delRoute(default): ret %d\n", result);
-        }
+    if (!rowsFit(request, routes, routeFields, suffixOf)) return refuseValue(request);
+    const Routes before = routes;
+    for (unsigned index = 0; RoutingCfgParam & row : routes) {
         (void)storeFields(request, routeFields(row), std::to_string(index++));
         row.route = row.route & row.mask;
     }
-    routing_init();
-    saveAndRedirect(request, TabId::Routing, "routing.asp");
+    replaceRoutes(before);
+    const Routes posted = routes;
+    saveAndRedirect(request, TabId::Routing, "routing.asp", [&] { replaceRoutes(posted); });
 }
 
 }  // namespace qm7::reference

@@ -205,12 +205,15 @@ int asp_wlanSecurity(Request& request, const Arguments& arguments) {
 
 void asp_setWlanSecurity(Request& request) {
     if (!cardsFit(request, securityFields)) return refuseValue(request);
-    publishFile(authenticatorFile, "");
     for (unsigned card = 0; card < wirelessCards; ++card) {
         (void)storeFields(request, securityFields(cardAt(card)), std::to_string(card));
         std::printf("Crypt: %d, Auth: %d\n", cardAt(card).cryptType, cardAt(card).authType);
-        switchInterface(card, "down");
     }
+    // The radios take the new security only once it is saved: a refused save leaves them as they
+    // were, with the settings put back.
+    if (!save(request, TabId::Wlan)) return;
+    publishFile(authenticatorFile, "");
+    for (unsigned card = 0; card < wirelessCards; ++card) switchInterface(card, "down");
     for (unsigned card = 0; card < wirelessCards; ++card) {
         if (cardAt(card).authType == AUTH_WPA || usesPassphrase(cardAt(card).cryptType)) {
             const CommandLine command = {"auth", format("wlan%u", card), "eth1", "auth",
@@ -220,7 +223,7 @@ void asp_setWlanSecurity(Request& request) {
         }
         switchInterface(card, "up");
     }
-    saveAndRedirect(request, TabId::Wlan, "wireless_security.asp");
+    request.redirect("wireless_security.asp");
 }
 
 int asp_checkWlanKey(std::string_view key, unsigned cryptType) {
