@@ -21,6 +21,14 @@ constexpr size_t collectLimit = 4096;
 // A stream that keeps the buffer full is read this many times before the others get their turn.
 constexpr int readsPerTurn = 16;
 
+// Real time. Not through steady_clock, whose first use makes the dynamic linker touch, and so copy
+// or map, a handful of pages in every child.
+std::chrono::milliseconds now() {
+    timespec time;
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::milliseconds(time.tv_nsec / 1'000'000);
+}
+
 bool mustWait() {
     return errno == EAGAIN || errno == EINTR;
 }
@@ -28,6 +36,7 @@ bool mustWait() {
 // The count of bytes that are dealt with: sent, or dropped because the peer is gone.
 size_t sendSome(bvConn& conn, std::string_view bytes) {
     const ssize_t count = send(conn.fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (count > 0) conn.lastTaken = now();
     if (count >= 0) return count;
     conn.broken = !mustWait();
     return conn.broken ? bytes.size() : 0;
@@ -91,6 +100,7 @@ std::optional<LoopEnd> receive(bvConn& conn) {
         if (count < 0) return mustWait() ? std::nullopt : std::optional(LoopEnd::ReadFailed);
 
         conn.buffered = {conn.data.data(), conn.buffered.size() + count};
+        conn.received += count;
         conn.reading = count > 0;
         if (!(count > 0 ? deliver(conn) : conn.handler({}))) return LoopEnd::Finished;
         if (static_cast<size_t>(count) < room.size()) break;
@@ -111,19 +121,16 @@ std::optional<LoopEnd> serve(std::span<bvConn* const> conns, std::span<const pol
     return std::nullopt;
 }
 
-// Real time. Not through steady_clock, whose first use makes the dynamic linker touch, and so copy
-// or map, a handful of pages in every child.
-std::chrono::milliseconds now() {
-    timespec time;
-    clock_gettime(CLOCK_MONOTONIC, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::milliseconds(time.tv_nsec / 1'000'000);
-}
-
 // False when the time runs out first, or a watched signal comes.
 bool waitUntil(std::chrono::milliseconds deadline, int fd, short events) {
     const int left = static_cast<int>((deadline - now()).count());
     pollfd entries[] = {{fd, events, 0}, {signalFd(), POLLIN, 0}};
     return left > 0 && poll(entries, std::size(entries), left) > 0 && entries[1].revents == 0;
+}
+
+// Output that starts to wait has the whole limit for its first bytes.
+void startWaiting(bvConn& conn, std::string_view bytes) {
+    if (!hasUnsent(conn) && !bytes.empty()) conn.lastTaken = now();
 }
 
 }  // namespace
@@ -133,12 +140,14 @@ bool bvConnWantsInput(const bvConn& conn) {
 }
 
 void bvConnSend(bvConn& conn, std::string_view bytes) {
+    startWaiting(conn, bytes);
     conn.collected += std::exchange(conn.borrowed, {});
     conn.collected += bytes;
 }
 
 void bvConnPass(bvConn& sink, std::string_view bytes) {
     if (sink.collected.size() + bytes.size() <= collectLimit) return bvConnSend(sink, bytes);
+    startWaiting(sink, bytes);
     sink.borrowed = bytes;
     flush(sink);
 }
@@ -187,10 +196,15 @@ LoopEnd connpool_loop(bvConnPool& pool) {
         if (pool.beforeWait && !pool.beforeWait()) return LoopEnd::TimedOut;
         std::array<pollfd, bvConnPool::capacity + 1> entries;
         auto limit = pool.idleLimit;
+        std::optional<std::chrono::milliseconds> outputLeft;
         for (size_t i = 0; i < pool.count; ++i) {
             entries[i] = pollEntry(*pool.conns[i]);
-            if (entries[i].events & POLLOUT) limit = pool.outputLimit;
+            if (entries[i].events & POLLOUT) {
+                const auto left = pool.conns[i]->lastTaken + pool.outputLimit - now();
+                outputLeft = std::min(outputLeft.value_or(left), left);
+            }
         }
+        if (outputLeft) limit = std::max(*outputLeft, std::chrono::milliseconds::zero());
         if (pool.deadline) limit = std::min(limit, pool.deadline->left());
         const std::span members = std::span(pool.conns).first(pool.count);
         const bool piecesWaiting =

@@ -37,6 +37,11 @@ struct bvConn {
     std::string_view borrowed;
     bool endWhenSent = false;
     bool broken = false;  // A send failed; further output is dropped, but input is still read.
+    // When the socket last took bytes, or was given some while it held none: a peer slow to take
+    // them has the pool's outputLimit from there, whatever else comes meanwhile.
+    std::chrono::milliseconds lastTaken{};
+
+    uint64_t received = 0;  // Bytes read from the socket so far.
 
     std::string_view buffered;  // The part of `data` that the handler has yet to get.
     std::array<char, connCapacity> data;
@@ -69,7 +74,7 @@ struct bvConnPool {
     size_t count = 0;
     // Holds while everything is sent.
     std::chrono::milliseconds idleLimit = patience.underWay;
-    // Holds instead while a peer is slow to take its bytes.
+    // Holds instead while a peer is slow to take its bytes: from when it last took some.
     std::chrono::milliseconds outputLimit = patience.underWay;
     // No wait lasts beyond it.
     std::optional<Deadline> deadline;

@@ -11,6 +11,8 @@ constexpr std::string_view answerHead =
     "HTTP/1.1 200 OKAY\r\nConnection: close\r\nContent-Type: text/html\r\n\r\n";
 constexpr std::string_view badRequest =
     "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+constexpr std::string_view notImplemented =
+    "HTTP/1.1 501 Not Implemented\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
 
 constexpr std::string_view insufficientPrivilege =
     "The user you have selected does not have sufficient privilege to access the requested Web "
@@ -42,6 +44,8 @@ void http_message_write(const http_message& message, bvConn& server, std::string
 void http_message_flush(const http_message& message, bvConn& client) {
     if (message.state == MessageState::BadRequest) {
         bvConnSend(client, badRequest);
+    } else if (message.state == MessageState::NotImplemented) {
+        bvConnSend(client, notImplemented);
     } else if (message.isAnsweredHere()) {
         bvConnSend(client, std::string(answerHead) + pageFor(message));
     }

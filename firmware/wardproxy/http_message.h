@@ -17,7 +17,8 @@ enum class MessageState {
     BlockUser,        // The page on which another account can override.
     BlockUserDenied,  // The same, saying that the chosen account may not see the site either.
     Login,
-    BadRequest,  // No page: a bare refusal.
+    BadRequest,      // No page: a bare refusal.
+    NotImplemented,  // The same, for a body in a coding that the proxy does not pass.
 };
 
 // The pages show at most this much of a request's target, as they always have. No decision sees

@@ -33,13 +33,10 @@ std::optional<RequestLine> parseRequestLine(std::string_view line) {
     const auto words = split(line, ' ');
     if (words.size() != 3) return std::nullopt;
     const RequestLine request{words[0], words[1], words[2]};
-    const std::string_view version = request.version;
-    const bool isVersion =
-        version.size() == 8 && version.starts_with("HTTP/1.") && isDigit(version.back());
     const bool isPlain =
         !request.method.empty() && std::ranges::all_of(request.method, isTokenChar) &&
         !request.target.empty() && std::ranges::all_of(request.target, isTargetChar);
-    return isPlain && isVersion ? std::optional(request) : std::nullopt;
+    return isPlain && isHttp1Version(request.version) ? std::optional(request) : std::nullopt;
 }
 
 // A path, "*" for OPTIONS, or an http URL whose host runs from the scheme to the path. In any
@@ -143,7 +140,7 @@ bool isChunked(const ht_tokpara& coding) {
 }
 
 void http_header_content_length_cb(http_header& header, std::optional<uint64_t> length) {
-    if (!length || header.contentLength.value_or(*length) != *length) header.doubtful = true;
+    if (!length) header.doubtful = true;
     header.contentLength = length;
 }
 
@@ -151,18 +148,19 @@ void http_header_host_cb(http_header& header, std::string_view host) {
     header.host = host;
 }
 
-// Servers agree only on a "chunked" that comes last, once and without parameters.
-void http_header_transfer_encoding_cb(http_header& header,
-                                      const std::optional<std::vector<ht_tokpara>>& codings) {
-    if (!codings) {
-        header.doubtful = true;
+// Servers agree only on a value that is "chunked" and nothing else. One takes "chunked," or
+// ", chunked" for chunked framing and another does not; one follows a coding before it, or a
+// parameter, and another refuses it or reads the body by its length.
+void http_header_transfer_encoding_cb(http_header& header, std::string_view value) {
+    if (equalsNoCase(value, "chunked")) {
+        header.chunked = true;
         return;
     }
-    const auto chunked = std::ranges::find_if(*codings, isChunked);
-    const bool isLastAndPlain =
-        chunked == codings->end() || (chunked + 1 == codings->end() && chunked->parameters.empty());
-    if (!isLastAndPlain || header.chunked.value_or(false)) header.doubtful = true;
-    header.chunked = chunked != codings->end();
+    header.doubtful = true;
+    std::vector<ht_tokpara> codings;
+    if (ht_tokpara_list_parse(value, codings) && !std::ranges::all_of(codings, isChunked)) {
+        header.unknownCoding = true;
+    }
 }
 
 constexpr std::string_view upgradeName = "Upgrade", settingsName = "HTTP2-Settings",
@@ -221,23 +219,25 @@ std::string withoutSwitchOffer(std::string_view line) {
 // A server might find another end of such a body than the proxy does, and take the difference for
 // a request that nobody has rated.
 bool hasDoubtfulLength(const http_header& header, bool oldVersion) {
-    return header.chunked && (!*header.chunked || header.contentLength || oldVersion);
+    return header.chunked && (header.contentLength || oldVersion);
 }
 
 }  // namespace
 
 RequestReader::RequestReader() {
-    constexpr HookRules needsValue{.needsValue = true};
+    // A body's framing is read from one line: servers differ over which of two they take, and
+    // over a second that says the same.
+    constexpr HookRules framing{.needsValue = true, .once = true};
     hooktab_reg(
         hooks_, "Content-Length", ht_pre_parser_ulong1,
-        [this](auto length) { http_header_content_length_cb(header_, length); }, needsValue);
+        [this](auto length) { http_header_content_length_cb(header_, length); }, framing);
     hooktab_reg(hooks_, "Host", ht_pre_parser_p_char1,
                 [this](std::string_view host) { http_header_host_cb(header_, host); },
                 {.once = true});
     hooktab_reg(
-        hooks_, "Transfer-Encoding", ht_pre_parser_tokpara_list,
-        [this](const auto& codings) { http_header_transfer_encoding_cb(header_, codings); },
-        needsValue);
+        hooks_, "Transfer-Encoding", ht_pre_parser_p_char1,
+        [this](std::string_view value) { http_header_transfer_encoding_cb(header_, value); },
+        framing);
     hooktab_reg(hooks_, connectionName, ht_pre_parser_tokpara_list,
                 [this](const auto& options) { http_header_connection_cb(header_, options); });
     hooktab_reg(hooks_, upgradeName, ht_pre_parser_p_char1,
@@ -279,6 +279,7 @@ RequestPart RequestReader::takeLine(std::string_view piece) {
 }
 
 RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_view line) {
+    header_ = {};
     const auto request = parseRequestLine(line);
     if (!request) return refuse();
     if (isCaseVariant(request->method)) return refuse();
@@ -296,7 +297,6 @@ RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_v
     oldVersion_ = request->version == "HTTP/1.0";
     http_buffer_rset(head_);
     if (!http_buffer_append(head_, piece)) return refuse();
-    header_ = {};
     ht_parser_reset(parser_);
     return enter(State::Headers, RequestPart::Nothing);
 }
@@ -375,7 +375,9 @@ RequestPart RequestReader::enter(State state, RequestPart part) {
 // A refused head can still be answered, since nothing of it has gone to the server.
 RequestPart RequestReader::refuse() {
     const bool inHead = state_ == State::Request || state_ == State::Headers;
-    return enter(State::Invalid, inHead ? RequestPart::Bad : RequestPart::Invalid);
+    if (!inHead) return enter(State::Invalid, RequestPart::Invalid);
+    return enter(State::Invalid,
+                 header_.unknownCoding ? RequestPart::Unsupported : RequestPart::Bad);
 }
 
 }  // namespace qm7

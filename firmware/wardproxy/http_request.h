@@ -21,11 +21,14 @@ namespace qm7 {
 struct http_header {
     std::string host;
     std::optional<uint64_t> contentLength;
-    std::optional<bool> chunked;  // With a Transfer-Encoding: whether it names "chunked".
-    // Servers may read the values differently: a length that is no number, or two that differ; a
-    // "chunked" that is not the last coding, comes twice or has parameters; a Connection header
-    // that names one of these headers, which a hop on the way would drop.
+    bool chunked = false;  // Its one Transfer-Encoding line says "chunked", and nothing else.
+    // Servers may read the values differently: a length that is no number; a Transfer-Encoding
+    // that is more than a plain "chunked"; a Connection header that names one of these headers,
+    // which a hop on the way would drop.
     bool doubtful = false;
+    // The Transfer-Encoding names a coding other than chunked, which the proxy does not pass: a
+    // server that reads it finds another end of the body than one that does not.
+    bool unknownCoding = false;
     // An offer to switch protocols: the Upgrade lines, and whether the one line names WebSocket
     // alone; the Connection options and the HTTP2-Settings lines that go with an offer.
     size_t upgradeLines = 0;
@@ -42,7 +45,9 @@ enum class RequestPart {
     // A head, whole or in part, that servers may read differently, or that is too long: to be
     // answered 400 and closed. Nothing of it has been passed on.
     Bad,
-    Body,    // Of the last head's request, chunk sizes and trailers included.
+    // The same for a body in a coding that the proxy does not pass: to be answered 501.
+    Unsupported,
+    Body,    // Of the last head's request, chunk sizes and trailers included: body() goes on.
     Tunnel,  // Anything after tunnel().
     // In a body, where the next request starts can no longer be told; nor can anything after.
     // Part of the request has been passed on, so no answer can follow.
@@ -81,6 +86,9 @@ public:
     // The request line's URI, whole, as a part of head(): every decision sees what the server
     // reads.
     std::string_view url() const { return head().substr(urlStart_, urlLength_); }
+    // After a Body: what of the piece goes on. Chunked framing goes on in the one form that every
+    // server reads alike: sizes without extensions, and no trailer fields.
+    std::string_view body() const { return body_.plain(); }
     // The host that the server will take, in its canonical form (canonicalHost): the one named in
     // the URI, which the Host header must name too, else the Host header's. Empty when there is
     // neither.

@@ -31,8 +31,7 @@ unsigned statusOf(std::string_view line) {
 // "HTTP/1.1 200 OK", or a later HTTP/1.x.
 bool knowsChunks(std::string_view statusLine) {
     const std::string_view version = statusLine.substr(0, statusLine.find(' '));
-    return version.size() == 8 && version.starts_with("HTTP/1.") && isDigit(version.back()) &&
-           version.back() != '0';
+    return isHttp1Version(version) && version != "HTTP/1.0";
 }
 
 }  // namespace
@@ -61,6 +60,15 @@ ResponseReader::ResponseReader() {
 void ResponseReader::expect(std::string_view method, bool offersWebSocket) {
     owed_.push_back(
         {.head = method == "HEAD", .connect = method == "CONNECT", .webSocket = offersWebSocket});
+}
+
+// Once its answer has come there is nothing to mark: the queue is empty then.
+void ResponseReader::requestIsWhole() {
+    if (!owed_.empty()) owed_.back().whole = true;
+}
+
+bool ResponseReader::owesWholeRequest() const {
+    return std::ranges::any_of(owed_, &Owed::whole);
 }
 
 bool ResponseReader::owesConnectAnswer() const {

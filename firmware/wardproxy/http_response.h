@@ -31,6 +31,9 @@ public:
     // agrees to a CONNECT, or switches to WebSocket where the request offered it, sends a
     // tunnel's bytes after that answer's head. Methods are compared case by case.
     void expect(std::string_view method, bool offersWebSocket = false);
+    // The last request that went is whole: its answer is owed now. A server may answer before
+    // then, as it refuses an upload that is too large.
+    void requestIsWhole();
 
     // How the next piece must be cut.
     Framing framing() const;
@@ -38,6 +41,8 @@ public:
 
     // Whether the server is yet to finish an answer: one that it has begun, or one that it owes.
     bool owesAnswer() const { return state_ != State::StatusLine || !owed_.empty(); }
+    // Whether it owes an answer to a request that is whole.
+    bool owesWholeRequest() const;
     // Whether the rest is taken to run until the server closes.
     bool untilClose() const { return state_ == State::UntilClose; }
     // Whether the server has begun an answer that it has not finished: a close now cuts it short,
@@ -55,8 +60,6 @@ public:
     bool owesConnectAnswer() const;
     // The whole answers so far, interim ones not counted.
     uint64_t answered() const { return answered_; }
-    // The requests that have gone and have no whole answer yet.
-    size_t owed() const { return owed_.size(); }
 
 private:
     enum class State {
@@ -76,8 +79,11 @@ private:
     State state_ = State::StatusLine;
     struct Owed {
         bool head = false, connect = false, webSocket = false;
+        bool whole = false;  // The request is.
     };
-    std::deque<Owed> owed_;  // In the order the requests went.
+    // In the order the requests went. Answers come in that order, so only the last request can be
+    // unfinished.
+    std::deque<Owed> owed_;
     bool tunnelled_ = false;
     unsigned status_ = 0;
     // HTTP/1.1 or later, the versions that know chunks. A client of an older one may not read

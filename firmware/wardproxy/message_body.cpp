@@ -12,19 +12,23 @@ namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
 
-// Hex digits only, then nothing or extensions without control bytes, which are passed over, by
-// the proxy as by most servers. A control byte in one would end the line early for some.
-std::optional<uint64_t> chunkSize(std::string_view line) {
+// The size's hex digits, when the line is they, then nothing or extensions without control bytes.
+// A control byte in one would end the line early for some servers.
+std::optional<std::string_view> chunkSizeDigits(std::string_view line) {
     const std::string_view digits(line.begin(), std::ranges::find_if_not(line, isHexDigit));
     const std::string_view extensions = trimleft(line.substr(digits.size()), " \t");
     if (!(extensions.empty() || extensions.starts_with(';')) ||
-        !std::ranges::all_of(extensions, isFieldChar)) {
+        !std::ranges::all_of(extensions, isFieldChar) || !parseNumber<uint64_t>(digits, 16)) {
         return std::nullopt;
     }
-    return parseNumber<uint64_t>(digits, 16);
+    return digits;
 }
 
 }  // namespace
+
+bool isHttp1Version(std::string_view version) {
+    return version.size() == 8 && version.starts_with("HTTP/1.") && isDigit(version.back());
+}
 
 void MessageBody::startLength(uint64_t length) {
     state_ = State::Length;
@@ -41,7 +45,9 @@ Framing MessageBody::framing() const {
 }
 
 MessageBody::Step MessageBody::take(std::string_view piece) {
+    plain_ = {};
     if (state_ == State::Length || state_ == State::ChunkData) {
+        plain_ = piece;
         remaining_ -= std::min<uint64_t>(piece.size(), remaining_);
         if (remaining_ > 0) return Step::More;
         if (state_ == State::Length) return Step::End;
@@ -50,23 +56,32 @@ MessageBody::Step MessageBody::take(std::string_view piece) {
     }
     // Also a line longer than the buffer.
     if (!piece.ends_with(lineEnd)) return Step::Broken;
-    return takeLine(piece.substr(0, piece.size() - lineEnd.size()));
+    return takeLine(piece, piece.substr(0, piece.size() - lineEnd.size()));
 }
 
-MessageBody::Step MessageBody::takeLine(std::string_view line) {
+MessageBody::Step MessageBody::takeLine(std::string_view piece, std::string_view line) {
     switch (state_) {
         case State::ChunkSize: {
-            const auto size = chunkSize(line);
-            if (!size) return Step::Broken;
-            remaining_ = *size;
+            auto digits = chunkSizeDigits(line);
+            if (!digits) return Step::Broken;
+            remaining_ = *parseNumber<uint64_t>(*digits, 16);
+            // At most 16 digits are left: the number fits in 64 bits.
+            digits = digits->substr(std::min(digits->find_first_not_of('0'), digits->size() - 1));
+            const auto end = std::ranges::copy(*digits, sizeLine_.begin()).out;
+            std::ranges::copy(lineEnd, end);
+            plain_ = {sizeLine_.data(), digits->size() + lineEnd.size()};
             state_ = remaining_ > 0 ? State::ChunkData : State::Trailers;
             return Step::More;
         }
         case State::ChunkEnd:
+            plain_ = piece;
             state_ = State::ChunkSize;
             return line.empty() ? Step::More : Step::Broken;
         case State::Trailers:
-            if (line.empty()) return Step::End;
+            if (line.empty()) {
+                plain_ = piece;
+                return Step::End;
+            }
             return isFieldLine(line) ? Step::More : Step::Broken;
         default: return Step::Broken;
     }

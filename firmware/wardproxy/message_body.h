@@ -3,12 +3,16 @@
 // only in what they make of a body whose framing breaks the rules.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "wardproxy/framing.h"
 
 namespace qm7 {
+
+// "HTTP/1.x": the versions whose messages the proxy reads.
+bool isHttp1Version(std::string_view version);
 
 class MessageBody {
 public:
@@ -26,15 +30,22 @@ public:
     Framing framing() const;
     // A piece cut by framing(), with its line end where it is a line.
     [[nodiscard]] Step take(std::string_view piece);
+    // After a take: the piece in the one form of chunked framing that every reader takes alike, a
+    // chunk size without leading zeros or extensions, and no trailer fields. Servers differ over
+    // extensions, and one that does not read trailers takes them for the next request. A length's
+    // bytes and chunk data are the piece itself. It lasts until the next take.
+    std::string_view plain() const { return plain_; }
 
 private:
     // Every line of chunked framing ends in CR LF: servers differ over a bare LF or CR, and one
     // that reads on would find the next message in what another takes for chunk data.
-    Step takeLine(std::string_view line);
+    Step takeLine(std::string_view piece, std::string_view line);
 
     enum class State { Length, ChunkSize, ChunkData, ChunkEnd, Trailers };
     State state_ = State::Length;
     uint64_t remaining_ = 0;  // Of the body or the chunk.
+    std::string_view plain_;
+    std::array<char, 16 + 2> sizeLine_;  // The hexadecimal digits of 64 bits, and CR LF.
 };
 
 }  // namespace qm7

@@ -16,10 +16,10 @@
 namespace qm7 {
 namespace {
 
-// The time that a client may keep the proxy waiting for a request head or body. It runs down only
-// while it is charged, and a body's bytes earn some of it back: a stall limit and a least rate in
-// one.
-class ClientTime {
+// The time that a peer may keep the proxy waiting: a client for a request head or body, a server
+// for its answers. It runs down only while it is charged, and a body's bytes earn some of it back:
+// a stall limit and a least rate in one.
+class PeerTime {
     using Clock = std::chrono::steady_clock;
 
 public:
@@ -80,7 +80,9 @@ http_message decide(LanClient& pc, std::string_view host, std::string_view url) 
 
 // Where a connection stands is a pair: what the client owes the proxy, and what the server owes.
 // The pair alone says which time limit holds, whether a page may follow and how the connection
-// ends. Each side moves in the handler that sees why.
+// ends. The client's side moves in clientNowOwes alone, from the handler that sees why: the
+// client's, or the server's where its answer decides (a tunnel, an upload answered early). The
+// server's side is no state of the session's: the answer reader's queue of answers owed says it.
 enum class ClientOwes {
     Head,     // A request head: the first, or one that it has begun.
     Body,     // The rest of a request's body.
@@ -129,6 +131,11 @@ public:
     }
 
 private:
+    ServerOwes serverOwes() const {
+        if (answers_.midAnswer()) return ServerOwes::UnderWay;
+        return answers_.owesWholeRequest() ? ServerOwes::Answers : ServerOwes::Nothing;
+    }
+
     // The client must learn how the server's answer ended: an orderly end only where the last
     // answer ended by its framing, or ran until the server closed in order. Where the server
     // resets or closes halfway through, or the proxy gives up on an answer (at its limit, or at a
@@ -140,15 +147,15 @@ private:
         if (client_.broken || server_.broken || end == LoopEnd::ReadFailed) return false;
         // Bytes after the last whole answer that end no line are no status line: an answer without
         // a head, which runs until the close.
-        if (serverClosed_) return answers_.untilClose() || serverOwes_ != ServerOwes::UnderWay;
-        return serverOwes_ == ServerOwes::Nothing;
+        if (serverClosed_) return answers_.untilClose() || serverOwes() != ServerOwes::UnderWay;
+        return serverOwes() == ServerOwes::Nothing;
     }
 
     // A page or a refusal has no length of its own and ends the connection. It may follow only
     // answers that ended by their length or their chunks: behind one that runs until the close,
     // or one cut short, a client would read it as part of that answer.
     bool mayAnswerHere() const {
-        return clientOwes_ == ClientOwes::NothingMore && serverOwes_ == ServerOwes::Nothing;
+        return clientOwes_ == ClientOwes::NothingMore && serverOwes() == ServerOwes::Nothing;
     }
 
     bool http_server_handler(std::string_view piece) {
@@ -158,7 +165,7 @@ private:
             bvConnPass(client_, server_.buffered);
             return false;
         }
-        const uint64_t answeredBefore = answers_.answered();
+        const ServerOwes before = serverOwes();
         answers_.take(piece);
         // Nothing of that answer goes on, nor a page for a later request: the connection ends.
         if (answers_.switchedUnasked()) {
@@ -166,11 +173,11 @@ private:
             return false;
         }
         server_.framing = answers_.framing();
-        followTheServer(answers_.answered() - answeredBefore);
+        followTheServer(before);
         bvConnPass(client_, piece);
         // Once the client is done, the connection lasts only as long as its answers.
         return !client_.broken &&
-               (clientOwes_ != ClientOwes::NothingMore || serverOwes_ != ServerOwes::Nothing);
+               (clientOwes_ != ClientOwes::NothingMore || serverOwes() != ServerOwes::Nothing);
     }
 
     bool http_client_handler(std::string_view piece) {
@@ -181,16 +188,19 @@ private:
             // An empty line between requests is a head's first byte too: a client that sends no
             // more than those keeps a child no longer than one that begins a head.
             case RequestPart::Nothing:
-                if (clientOwes_ == ClientOwes::Nothing) enterClient(ClientOwes::Head);
+                if (clientOwes_ == ClientOwes::Nothing) clientNowOwes(ClientOwes::Head);
                 return true;
             case RequestPart::Invalid: return endRequests();
             case RequestPart::Bad: message_ = {MessageState::BadRequest}; return endRequests();
+            case RequestPart::Unsupported:
+                message_ = {MessageState::NotImplemented};
+                return endRequests();
             case RequestPart::Tunnel: forward(piece); break;
             case RequestPart::Body:
                 clientTime_.earn(std::chrono::nanoseconds(std::nano::den * piece.size() /
                                                           limits_.bodyBytesPerSecond));
-                forward(piece);
-                if (request_.requestComplete()) requestIsWhole();
+                forward(request_.body());
+                if (request_.requestComplete()) requestIsWhole(ClientOwes::Nothing);
                 break;
             case RequestPart::Head: startRequest(); break;
         }
@@ -200,10 +210,11 @@ private:
         return waitsForNoBody && message_.isAnsweredHere() ? endRequests() : true;
     }
 
-    // A head or a body that the client owes has its time afresh, and it runs only while the server
-    // owes nothing.
-    void enterClient(ClientOwes next) {
+    // The one move of the client's side: what it owes, whether it is read, and its clock. A head
+    // or a body has its time afresh, and it runs only while the server owes nothing.
+    void clientNowOwes(ClientOwes next) {
         clientOwes_ = next;
+        client_.reading = next != ClientOwes::HeldBehindConnect && next != ClientOwes::NothingMore;
         renewClientTime();
     }
 
@@ -215,48 +226,55 @@ private:
     // The first bytes of a head that end no line yet.
     void noticeHeadBegun() {
         if (clientOwes_ == ClientOwes::Nothing && !client_.buffered.empty()) {
-            enterClient(ClientOwes::Head);
+            clientNowOwes(ClientOwes::Head);
         }
     }
 
-    // Its last byte has gone: the server owes its answer, if it was asked.
-    void requestIsWhole() {
-        if (message_.state == MessageState::Relay) {
-            ++owedWhole_;
-            if (serverOwes_ == ServerOwes::Nothing) serverOwes_ = ServerOwes::Answers;
-        }
-        clientOwes_ = ClientOwes::Nothing;
+    // The request's last byte has gone, or no more of it will: the server owes its answer, if it
+    // was asked, and the client owes `next`.
+    void requestIsWhole(ClientOwes next) {
+        if (message_.state == MessageState::Relay) answers_.requestIsWhole();
+        clientNowOwes(next);
     }
 
     // A client that owes a head must send it whole in time, however it spaces its bytes, and one
     // that sends a body may keep the proxy waiting only so long. Either is charged only while the
     // proxy waits on it alone: with nothing owed by the server, and everything for the server
     // sent, so that a server or a WAN that is slow to answer or to take the bytes does not count
-    // against the client. While a request or an answer is under way the proxy waits longest, and a
-    // kept-alive connection between answers a shorter time. False once a client's time is up.
+    // against the client. A server that owes an answer is charged likewise only while the proxy
+    // waits on it alone, with the client's bytes all taken, and only what the server sends renews
+    // its time: what the client sends meanwhile, passed on or kept, says nothing of the server. A
+    // kept-alive connection between answers has the short limit. False once a peer's time is up.
     bool setPatience() {
         const bool clientOwesBytes =
             clientOwes_ == ClientOwes::Head || clientOwes_ == ClientOwes::Body;
-        clientTime_.charge(clientOwesBytes && serverOwes_ == ServerOwes::Nothing &&
-                           bvConnWantsInput(client_));
+        const bool serverOwesAnswer = serverOwes() != ServerOwes::Nothing;
+        clientTime_.charge(clientOwesBytes && !serverOwesAnswer && bvConnWantsInput(client_));
+
+        // In a tunnel both peers speak as they like, and either keeps it open.
+        const bool waitsOnServer = serverOwesAnswer && clientOwes_ != ClientOwes::Tunnel;
+        if (!waitsOnServer ||
+            std::exchange(heardFromServer_, server_.received) != server_.received) {
+            serverTime_.renew(limits_.underWay);
+        }
+        serverTime_.charge(waitsOnServer && bvConnWantsInput(server_));
+
         pool_.deadline.reset();
-        if (clientTime_.isCharged()) pool_.deadline = Deadline(clientTime_.left());
+        for (const PeerTime* time : {&clientTime_, &serverTime_}) {
+            if (time->isCharged()) pool_.deadline = Deadline(time->left());
+        }
         if (pool_.deadline && pool_.deadline->left().count() == 0) return false;
-        const bool idle = clientOwes_ == ClientOwes::Nothing && serverOwes_ == ServerOwes::Nothing;
+        const bool idle = clientOwes_ == ClientOwes::Nothing && !serverOwesAnswer;
         pool_.idleLimit = idle ? limits_.nextRequest : limits_.underWay;
         return true;
     }
 
-    // What the server's answers say: whether one is under way, and whether the last one owed is
-    // whole. A client's clock starts once every answer owed is whole; a head begun meanwhile gets
-    // its whole time from there.
-    void followTheServer(uint64_t answersEnded) {
-        owedWhole_ -= std::min<uint64_t>(owedWhole_, answersEnded);
-        const ServerOwes before = serverOwes_;
-        serverOwes_ = answers_.midAnswer() ? ServerOwes::UnderWay
-                      : owedWhole_ > 0     ? ServerOwes::Answers
-                                           : ServerOwes::Nothing;
-        if (before != ServerOwes::Nothing && serverOwes_ == ServerOwes::Nothing) renewClientTime();
+    // What the server's answers mean for the client. Its clock starts once every answer owed is
+    // whole; a head begun meanwhile gets its whole time from there.
+    void followTheServer(ServerOwes before) {
+        if (before != ServerOwes::Nothing && serverOwes() == ServerOwes::Nothing) {
+            renewClientTime();
+        }
 
         // The client's bytes after a CONNECT are a tunnel's only if the server agrees, and after an
         // answer that switches protocols: a server that refuses the CONNECT reads them as the next
@@ -264,11 +282,9 @@ private:
         if (answers_.tunnelled() && clientOwes_ != ClientOwes::Tunnel &&
             clientOwes_ != ClientOwes::NothingMore) {
             request_.tunnel();
-            clientOwes_ = ClientOwes::Tunnel;
-            client_.reading = true;
+            clientNowOwes(ClientOwes::Tunnel);
         } else if (clientOwes_ == ClientOwes::HeldBehindConnect && !answers_.owesConnectAnswer()) {
-            clientOwes_ = ClientOwes::Nothing;
-            client_.reading = true;
+            clientNowOwes(ClientOwes::Nothing);
         }
         client_.framing = request_.framing();
 
@@ -286,9 +302,7 @@ private:
         message_ = {MessageState::Relay};
         answers_.expect("CONNECT");
         forward(request_.head());
-        requestIsWhole();
-        clientOwes_ = ClientOwes::HeldBehindConnect;
-        client_.reading = false;
+        requestIsWhole(ClientOwes::HeldBehindConnect);
     }
 
     void startRequest() {
@@ -307,9 +321,9 @@ private:
         if (forDashboard) rewrittenHead_ = withBoxIdentity(head, request_.url());
         forward(forDashboard ? std::string_view(rewrittenHead_) : head);
         if (request_.requestComplete()) {
-            requestIsWhole();
+            requestIsWhole(ClientOwes::Nothing);
         } else {
-            enterClient(ClientOwes::Body);
+            clientNowOwes(ClientOwes::Body);
         }
     }
 
@@ -318,19 +332,19 @@ private:
         if (message_.state == MessageState::Relay) serverWasAsked_ = true;
     }
 
-    // Answers to earlier requests may still be on their way, and a page must come behind them. The
-    // server is told that the requests are over; the connection lasts until it has answered them,
-    // the one whose body it will see cut short among them.
+    // No more requests are read. Answers to earlier ones may still be on their way, and a page
+    // must come behind them: the connection lasts until they are whole. Meanwhile the server sees
+    // nothing that reads as the client leaving, since a server may stop sending an answer when it
+    // does (nginx does). Only a request that is cut short, whose body will never come whole, or a
+    // tunnel that the client has ended, has its end passed on: the server answers or closes.
     bool endRequests() {
-        if (clientOwes_ == ClientOwes::Body && message_.state == MessageState::Relay &&
-            answers_.owesAnswer()) {
-            requestIsWhole();
-        }
-        client_.reading = false;
-        clientOwes_ = ClientOwes::NothingMore;
+        const bool cutShort = clientOwes_ == ClientOwes::Body &&
+                              message_.state == MessageState::Relay && answers_.owesAnswer();
+        const bool tunnelEnds = clientOwes_ == ClientOwes::Tunnel;
+        requestIsWhole(ClientOwes::NothingMore);
         if (!serverWasAsked_) return false;
-        bvConnEndOutput(server_);
-        return serverOwes_ != ServerOwes::Nothing;
+        if (cutShort || tunnelEnds) bvConnEndOutput(server_);
+        return serverOwes() != ServerOwes::Nothing;
     }
 
     const Patience& limits_;
@@ -341,9 +355,8 @@ private:
     std::string rewrittenHead_;
     http_message message_;
     ClientOwes clientOwes_ = ClientOwes::Head;
-    ServerOwes serverOwes_ = ServerOwes::Nothing;
-    uint64_t owedWhole_ = 0;  // Answers owed to whole requests, the one under way among them.
-    ClientTime clientTime_;
+    PeerTime clientTime_, serverTime_;
+    uint64_t heardFromServer_ = 0;  // What the server had sent at the last wait.
     bool serverWasAsked_ = false;
     bool serverClosed_ = false;  // The end of its stream came.
     bvConnPool pool_;

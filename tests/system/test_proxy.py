@@ -255,6 +255,92 @@ def test_a_request_that_servers_may_read_two_ways_never_reaches_a_real_server(
     assert parental.requests_to(SITE) == [] and parental.requests_to(ADULT) == []
 
 
+NOT_IMPLEMENTED = b"HTTP/1.1 501 Not Implemented\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"
+POST_TO_SITE = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nConnection: close\r\n"
+# A chunk that a server which takes the body for none reads as a request for the blocked site.
+SMUGGLED = f"1a;GET /films/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n0\r\n\r\n"
+# Framings of a request body, each with the PC's outcome: a bare 400 or 501 from the proxy, or
+# passed on as no server can read two ways.
+BODY_FRAMINGS = [
+    (f"Transfer-Encoding: chunked,\r\n\r\n{SMUGGLED}", "refused"),
+    (f"Transfer-Encoding: , chunked\r\n\r\n{SMUGGLED}", "refused"),
+    (f"Transfer-Encoding: chunked;q=1\r\n\r\n{SMUGGLED}", "refused"),
+    (f"Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n{SMUGGLED}", "refused"),
+    (f"Transfer-Encoding: gzip, chunked\r\n\r\n{SMUGGLED}", "not implemented"),
+    (f"Transfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n\r\n{SMUGGLED}",
+     "not implemented"),
+    (f"Transfer-Encoding: identity\r\n\r\n{SMUGGLED}", "not implemented"),
+    (f"Content-Length: 0\r\nContent-Length: 0\r\n\r\nGET /films/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n",
+     "refused"),
+    (f"Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n{SMUGGLED}", "refused"),
+    # A server that reads no trailers takes these for a request; they go on without them.
+    (f"Transfer-Encoding: chunked\r\n\r\n0\r\nAB: /films/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n",
+     "passed on"),
+    (f"Transfer-Encoding: CHUNKED \r\n\r\n{SMUGGLED}", "passed on"),
+    (f"Content-Length: 3\r\n\r\nabc", "passed on"),
+]
+
+
+def test_a_request_body_goes_on_only_in_a_framing_that_every_server_reads_alike(parental, origin):
+    address, log = origin
+    pc1 = parental.board.pc1
+
+    def outcome(received):
+        answer = received[max(received.rfind(b"HTTP/1."), 0) :]
+        return {BAD_REQUEST: "refused", NOT_IMPLEMENTED: "not implemented"}.get(answer, "passed on")
+
+    sent = [(POST_TO_SITE + framing).encode() for framing, _ in BODY_FRAMINGS]
+    assert [outcome(pc1.exchange(request, address)) for request in sent] == [
+        expected for _, expected in BODY_FRAMINGS
+    ]
+    request = f"GET /?last HTTP/1.1\r\nHost: {SITE}\r\nConnection: close\r\n\r\n"
+    assert last_answer(pc1.exchange(request.encode(), address)) == "site"
+    wait_for(lambda: [line for line in log() if "/?last" in line], "the server's log")
+    assert not [line for line in log() if ADULT in line.lower() or "/films" in line]
+    if address == INTERNET_ADDRESS:
+        # The simulated origin echoes a chunked body with its framing: no extension, no trailer.
+        received = pc1.exchange(sent[-3], address).decode()
+        assert received.endswith("\r\n\r\n0\r\n\r\n") and "AB: " not in received, received
+        received = pc1.exchange(sent[-2], address).decode()
+        assert received.endswith(f"\r\n\r\n1a\r\nHost: {ADULT}\r\n\r\n0\r\n\r\n"), received
+
+
+BIG_FILE = 5_000_000
+
+
+@pytest.mark.parametrize("behind", ["blocked", "refused", "after many files"])
+def test_a_page_behind_a_download_from_nginx_leaves_the_download_whole(
+    parental, nginx, tmp_path, behind
+):
+    """nginx stops sending an answer when it sees its client leave: the server sees no end while
+    it owes an answer, and the page follows once every answer is whole."""
+    www = tmp_path / "nginx/www"
+    content = random.Random(5).randbytes(BIG_FILE)
+    (www / "big.bin").write_bytes(content)
+    (www / "small.bin").write_bytes(content[:5000])
+    get = f"GET /{{}} HTTP/1.1\r\nHost: {SITE}\r\n\r\n"
+    last = {"blocked": f"GET /films/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n", "refused": REFUSED}
+    if behind == "after many files":
+        requests, expected = get.format("small.bin") * 100, [content[:5000]] * 100
+    else:
+        requests, expected = get.format("big.bin"), [content]
+    requests += last.get(behind, last["blocked"])
+    with parental.board.pc1.connect(NGINX_ADDRESS) as connection:
+        connection.settimeout(60)
+        connection.sendall(requests.encode())
+        received, end = read_to_end(connection)
+    bodies, rest = [], received
+    for body in expected:
+        head, _, rest = rest.partition(b"\r\n\r\n")
+        assert head.startswith(b"HTTP/1.1 200 OK\r\n"), (len(bodies), head[:200], end)
+        bodies.append(rest[: len(body)])
+        rest = rest[len(body) :]
+    is_whole = bodies == expected  # Too long to be shown.
+    assert is_whole and end == "closed"
+    assert last_answer(rest) == {"refused": "refused"}.get(behind, "blocked")
+    assert "prematurely closed" not in (tmp_path / "nginx/error.log").read_text()
+
+
 def h2_request(authority, path):
     """HTTP/2's preface and a GET on stream 3, as a client sends them once a server has switched to
     h2c for its stream 1. The header block is in plain literals."""
@@ -951,6 +1037,43 @@ def test_an_answer_that_the_proxy_gives_up_on_reaches_the_pc_as_a_reset(parental
     result = parental.board.pc1.run(curl, check=False, timeout=160)
     assert (result.status, len(result.stdout)) == (56, 500), result.stderr
     assert time.monotonic() - asked == pytest.approx(100, abs=5)
+
+
+def reset_at(connection, started, limit, line_every):
+    """Seconds from `started` until the proxy resets `connection`, which sends an empty line every
+    `line_every` seconds meanwhile and reads nothing; None when it is still open at `limit`."""
+    poller = select.poll()
+    poller.register(connection, 0)  # A reset alone: an error and a hang-up.
+    next_line = started
+    while (now := time.monotonic()) < started + limit:
+        try:
+            if now >= next_line:
+                connection.sendall(b"\r\n")
+                next_line += line_every
+            if poller.poll(1000 * (min(next_line, started + limit) - now)):
+                return time.monotonic() - started
+        except OSError:
+            return time.monotonic() - started
+    return None
+
+
+def test_empty_lines_keep_no_connection_open_while_the_proxy_waits_on_a_peer(parental):
+    """A server that owes an answer and says nothing, and a PC that takes none of its answer, each
+    have their 100 s, however many empty lines the PC sends meanwhile: the proxy keeps those to
+    itself."""
+    requests = {
+        "silent server": f"GET /late/200 HTTP/1.1\r\nHost: {SITE}\r\n\r\n",
+        "reader that takes nothing": f"GET /bulk/48 HTTP/1.1\r\nHost: {SITE}\r\n\r\n",
+    }
+    with concurrent.futures.ThreadPoolExecutor() as threads, contextlib.ExitStack() as stack:
+        started, ends = time.monotonic(), {}
+        for name, request in requests.items():
+            connection = stack.enter_context(parental.connect())
+            connection.sendall(request.encode())
+            ends[name] = threads.submit(reset_at, connection, started, 140, 30)
+        assert {name: end.result() for name, end in ends.items()} == {
+            name: pytest.approx(100, abs=8) for name in requests
+        }
 
 
 def test_a_slow_reader_gets_the_last_bytes_of_its_answer(parental):

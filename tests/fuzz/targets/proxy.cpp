@@ -31,20 +31,33 @@ void cutAsTheRelayDoes(std::string_view bytes, size_t arrivalSize, const Reader&
     }
 }
 
+// Whether `part` is `whole` with some bytes left out.
+bool isExcerpt(std::string_view part, std::string_view whole) {
+    for (char c : whole) {
+        if (part.starts_with(c)) part.remove_prefix(1);
+    }
+    return part.empty();
+}
+
 // How the reader understands bytes that arrive `arrivalSize` at a time.
 std::string readingOf(std::string_view bytes, size_t arrivalSize) {
     RequestReader reader;
     std::string reading;
     cutAsTheRelayDoes(bytes, arrivalSize, reader, [&](std::string_view piece) {
         const RequestPart part = reader.take(piece);
-        if (part == RequestPart::Invalid || part == RequestPart::Bad) {
+        if (part == RequestPart::Invalid || part == RequestPart::Bad ||
+            part == RequestPart::Unsupported) {
             reading += part == RequestPart::Invalid ? "[invalid]" : "[bad]";
             return false;
         }
         if (part == RequestPart::Nothing) return true;
-        reading += part == RequestPart::Head
-                       ? concat("[", reader.host(), "][", reader.url(), "]", reader.head())
-                       : std::string(piece);
+        if (part == RequestPart::Head) {
+            reading += concat("[", reader.host(), "][", reader.url(), "]", reader.head());
+        } else {
+            const std::string_view body = part == RequestPart::Body ? reader.body() : piece;
+            require(isExcerpt(body, piece), "a body goes on as it came, less what no server reads");
+            reading += body;
+        }
         if (reader.requestComplete()) reading += "[end]";
         return true;
     });
@@ -56,14 +69,6 @@ void parser(std::string_view input) {
     const std::string whole = readingOf(input, input.size());
     require(readingOf(input, 1) == whole && readingOf(input, 13) == whole,
             "requests that come in pieces read as whole ones");
-}
-
-// Whether `part` is `whole` with some bytes left out.
-bool isExcerpt(std::string_view part, std::string_view whole) {
-    for (char c : whole) {
-        if (part.starts_with(c)) part.remove_prefix(1);
-    }
-    return part.empty();
 }
 
 // How the answer reader understands a server's bytes that arrive `arrivalSize` at a time: a mark

@@ -134,7 +134,7 @@ TEST_F(Relay, AnswersAClientThatHasFinishedSending) {
     send(browser, request);
     shutdown(browser.get(), SHUT_WR);
 
-    EXPECT_TRUE(receive(server) == request);
+    EXPECT_TRUE(receive(server, request.size()) == request);
     send(server, "answer");
     server.reset();
     EXPECT_EQ(receive(browser), "answer");
@@ -153,16 +153,31 @@ TEST_F(Relay, PassesOnTheRefusalOfAnUploadThatIsStillComing) {
     EXPECT_EQ(receive(browser), "(reset or timed out)");
 }
 
+// The server sees nothing that reads as the client leaving while it owes an answer: a server may
+// stop sending one when it does. The page, the refusal or the end follows once the answer is whole.
 TEST_F(Relay, PutsTheBlockPageBehindTheAnswersToEarlierRequests) {
-    send(browser, get("ok.test") + get("bad.test", "http://bad.test/?<i>") + get("ok.test", "/3"));
-
-    EXPECT_EQ(receive(server), get("ok.test"));
     const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst";
-    send(server, first);
-    server.reset();
-    EXPECT_THAT(receive(browser), AllOf(StartsWith(first + answerHead),
-                                        HasSubstr("<b>http://bad.test/?&lt;i&gt;</b>"),
-                                        HasSubstr("<b>Pornography</b>")));
+    const struct {
+        std::string behind;
+        bool clientEnds;
+        testing::Matcher<std::string> shown;
+    } cases[] = {
+        {get("bad.test", "http://bad.test/?<i>") + get("ok.test", "/3"), false,
+         AllOf(StartsWith(first + answerHead), HasSubstr("<b>http://bad.test/?&lt;i&gt;</b>"),
+               HasSubstr("<b>Pornography</b>"))},
+        {"GET / HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", false,
+         first + "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"},
+        {"\r\n", true, testing::Eq(first)},
+    };
+    for (const auto& [behind, clientEnds, shown] : cases) {
+        reconnect();
+        send(browser, get("ok.test") + behind);
+        if (clientEnds) shutdown(browser.get(), SHUT_WR);
+        EXPECT_EQ(receive(server, get("ok.test").size()), get("ok.test"));
+        EXPECT_FALSE(waitFor(server.get(), POLLIN, std::chrono::milliseconds(300))) << behind;
+        send(server, first);
+        EXPECT_THAT(receive(browser), shown);
+    }
 }
 
 TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
@@ -298,6 +313,40 @@ TEST_F(Relay, ChargesTheClientNothingWhileTheServerOwesAnAnswer) {
     }
 }
 
+// While a peer owes the proxy something, the proxy waits on that peer alone: a silent server, or a
+// client that takes none of its answer, has the limit from its own last move, however many empty
+// lines the client sends meanwhile, which go nowhere.
+TEST_F(Relay, RenewsNoWaitOnAPeerForBytesThatItKeeps) {
+    constexpr Patience limits{.requestHead = milliseconds(5000),
+                              .bodyStalls = milliseconds(5000),
+                              .underWay = milliseconds(600),
+                              .nextRequest = milliseconds(5000)};
+    browserBuffers = 4096;
+    for (const size_t answer : {0, 4 << 20}) {
+        reconnect(peerPatience, limits);
+        send(browser, get("ok.test"));
+        EXPECT_EQ(receive(server, get("ok.test").size()), get("ok.test"));
+        auto answering = std::async(std::launch::async, [&] {
+            if (answer == 0) return true;
+            const std::string head =
+                format("HTTP/1.1 200 OK\r\nContent-Length: %zu\r\n\r\n", answer);
+            return sendAll(server.get(), head + noise(answer));
+        });
+        // Until the proxy resets the connection.
+        const auto start = Clock::now();
+        while (Clock::now() - start < 10 * limits.underWay &&
+               ::send(browser.get(), "\r\n", 2, MSG_NOSIGNAL) == 2) {
+            std::this_thread::sleep_for(limits.underWay / 6);
+        }
+        EXPECT_EQ(errno, ECONNRESET) << answer;
+        const auto ended = Clock::now() - start;
+        EXPECT_GE(ended, limits.underWay) << answer;
+        EXPECT_LT(ended, 3 * limits.underWay) << answer;
+        server.reset();
+        answering.get();
+    }
+}
+
 // A server may refuse an upload before it has read the body, and pause in its answer: the client
 // holds back the rest, and the answer arrives whole. The rest of the body is then for nobody.
 TEST_F(Relay, WaitsForAnAnswerThatComesBeforeTheBody) {
@@ -333,7 +382,7 @@ TEST_F(Relay, EndsWithTheLastAnswerOnceTheClientIsDone) {
     const std::string request = get("ok.test") + get("ok.test", "/2");
     send(browser, request);
     shutdown(browser.get(), SHUT_WR);
-    EXPECT_EQ(receive(server), request);
+    EXPECT_EQ(receive(server, request.size()), request);
     const std::string answer = "HTTP/1.1 204 No Content\r\n\r\n";
     send(server, answer);
     std::this_thread::sleep_for(3 * shortPatience.nextRequest);

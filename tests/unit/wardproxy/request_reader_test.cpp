@@ -9,7 +9,8 @@ namespace {
 using namespace std::string_literals;
 
 struct Reading {
-    // "<host url>" for a head, "." for a request's end, "!" for a refusal, "?" for a bad request.
+    // "<host url>" for a head, "." for a request's end, "!" for a refusal, "?" for a bad request,
+    // "?501" for one in a coding that the proxy does not pass.
     std::string story;
     std::string forwarded;  // What a proxy that allows everything would send on.
 };
@@ -32,10 +33,11 @@ Reading read(std::string_view bytes, size_t step) {
         if (part == RequestPart::Nothing) continue;
         if (part == RequestPart::Invalid) return {reading.story + "!", reading.forwarded};
         if (part == RequestPart::Bad) return {reading.story + "?", reading.forwarded};
+        if (part == RequestPart::Unsupported) return {reading.story + "?501", reading.forwarded};
         if (part == RequestPart::Head) {
             reading.story += concat("<", reader.host(), " ", reader.url(), ">");
         }
-        reading.forwarded += part == RequestPart::Head ? reader.head() : piece;
+        reading.forwarded += part == RequestPart::Head ? reader.head() : reader.body();
         if (reader.requestComplete()) reading.story += ".";
     }
     return reading;
@@ -43,7 +45,7 @@ Reading read(std::string_view bytes, size_t step) {
 
 const std::string next = "GET /next HTTP/1.1\r\nHost: n\r\n\r\n";
 const std::string post = "POST / HTTP/1.1\r\nHost: h\r\n";
-const std::string chunked = post + "Transfer-Encoding: gzip, Chunked\r\n\r\n";
+const std::string chunked = post + "Transfer-Encoding: Chunked \r\n\r\n";
 
 // 253 characters in labels of 63, with a trailing dot.
 const std::string longestName = concat(std::string(63, 'a'), ".", std::string(63, 'b'), ".",
@@ -51,7 +53,10 @@ const std::string longestName = concat(std::string(63, 'a'), ".", std::string(63
 
 TEST(RequestReader, FindsEachRequestHoweverTheBytesAreSplit) {
     const std::string longUrl = "/" + std::string(3000, 'u') + ".css/../films/";
-    const std::pair<std::string, std::string> cases[] = {
+    const struct {
+        std::string request, story;
+        std::string forwarded = request;
+    } cases[] = {
         {"get /a HTTP/1.0\r\nhost:  one \r\nX-1:\r\n\r\n", "<one /a>."},
         {"GET / HTTP/1.1\r\nHost:\tOne.Example.:80 \r\n\r\n", "<one.example />."},
         {"GET / HTTP/1.1\r\nHost: [::1]:8080\r\nConnection: keep-alive\r\n\r\n", "<[::1] />."},
@@ -70,19 +75,20 @@ TEST(RequestReader, FindsEachRequestHoweverTheBytesAreSplit) {
         {"get / HTTP/1.1\r\nHost: h\r\n\r\n", "<h />."},
         {"HEADER / HTTP/1.1\r\nHost: h\r\n\r\n", "<h />."},
         {post + "Content-Length: 0\r\n\r\n", "<h />."},
-        {post + "content-length: 31 \r\nContent-Length: 31\r\n\r\n" + next, "<h />."},
-        {chunked + "1F;x=y\r\n" + next + "\r\n2\r\n\r\n\r\n0\r\nTrailer: t\r\n\r\n", "<h />."},
-        {post +
-             "Transfer-Encoding: gzip\r\ntransfer-encoding: chunked\r\n\r\n"
-             "001f \t;a=\"b;c\";d\r\n" +
-             next + "\r\n0\r\n\r\n",
-         "<h />."},
+        {post + "content-length: 31 \r\n\r\n" + next, "<h />."},
+        // Chunks go on without extensions, leading zeros or trailer fields.
+        {chunked + "1F\r\n" + next + "\r\n2\r\n\r\n\r\n0\r\n\r\n", "<h />."},
+        {chunked + "1F;x=y\r\n" + next + "\r\n0\r\nTrailer: t\r\nAB: /x HTTP/1.1\r\n\r\n", "<h />.",
+         chunked + "1F\r\n" + next + "\r\n0\r\n\r\n"},
+        {post + "transfer-encoding:\tchunked\r\n\r\n001f \t;a=\"b;c\";d\r\n" + next +
+             "\r\n000\r\n\r\n",
+         "<h />.", post + "transfer-encoding:\tchunked\r\n\r\n1f\r\n" + next + "\r\n0\r\n\r\n"},
     };
-    for (const auto& [request, story] : cases) {
+    for (const auto& [request, story, forwarded] : cases) {
         for (size_t step : {1, 2, 7, 10'000}) {
             const Reading reading = read(request + next, step);
             EXPECT_EQ(reading.story, story + "<n /next>.") << request << step;
-            EXPECT_EQ(reading.forwarded, request + next) << step;
+            EXPECT_EQ(reading.forwarded, forwarded + next) << step;
         }
     }
     EXPECT_EQ(read("\r\n\n" + next, 1).forwarded, next);
@@ -221,21 +227,33 @@ TEST(RequestReader, RefusesAHeadThatServersMayReadTwoWays) {
         {"X: y\r\n\tHost: a", " Host: a", "Host : a", "Host\t: a", "Host a", ": a", "X\x80: y",
          "X: a\x7F", "X: a\x01", manyLines},
         "\r\n\r\n");
+    // A body is framed by one line, that says one thing.
     add(get + "Content-Length: ",
-        {"-1", "5x", "+5", "1, 1", "18446744073709551616", "1\r\nContent-Length: 2", "",
-         "5\r\nTransfer-Encoding: chunked"},
+        {"-1", "5x", "+5", "1, 1", "18446744073709551616", "1\r\nContent-Length: 2",
+         "1\r\ncontent-length: 1", "", "5\r\nTransfer-Encoding: chunked"},
+        "\r\n\r\n");
+    add(get + "Transfer-Encoding:",
+        {"", " chunked,", " , chunked", " chunked;x=1", " chunked, chunked",
+         " chunked\r\nTransfer-Encoding: chunked"},
         "\r\n\r\n");
     add(get,
-        {"Transfer-Encoding:", "Transfer-Encoding: chunked, gzip", "Transfer-Encoding: chunked;x=1",
-         "Transfer-Encoding: chunked, chunked",
-         "Transfer-Encoding: chunked\r\nTransfer-Encoding: x",
-         "Transfer-Encoding: x\r\nTransfer-Encoding: y", "Connection: close, content-length",
-         "Connection: Transfer-Encoding", "Connection: host"},
+        {"Connection: close, content-length", "Connection: Transfer-Encoding", "Connection: host"},
         "\r\n\r\n");
-    for (const std::string& request : refused) {
-        const Reading reading = read(concat(next, request, next), 1000);
-        EXPECT_EQ(reading.story, "<n /next>.?") << request.substr(0, 60);
-        EXPECT_EQ(reading.forwarded, next) << request.substr(0, 60);
+    // One that names a coding other than chunked, which the proxy cannot follow.
+    std::vector<std::string> unsupported;
+    for (const char* codings :
+         {"gzip, chunked", "chunked, gzip", "identity", "chunked chunked", "\"chunked\"",
+          "x\r\nTransfer-Encoding: y", "identity\r\nTransfer-Encoding: chunked",
+          "chunked\r\nTransfer-Encoding: gzip"}) {
+        unsupported.push_back(concat(post, "Transfer-Encoding: ", codings, "\r\n\r\n0\r\n\r\n"));
+    }
+    for (const auto& [requests, story] :
+         {std::pair(refused, "?"), std::pair(unsupported, "?501")}) {
+        for (const std::string& request : requests) {
+            const Reading reading = read(concat(next, request, next), 1000);
+            EXPECT_EQ(reading.story, concat("<n /next>.", story)) << request.substr(0, 60);
+            EXPECT_EQ(reading.forwarded, next) << request.substr(0, 60);
+        }
     }
 }
 
