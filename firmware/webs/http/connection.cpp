@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+
 #include "base/strings.h"
 #include "webs/http/response.h"
 
@@ -41,8 +43,10 @@ void Connection::advance(RequestHandler handler) {
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (count < 0 || (count == 0 && answered_)) return socket_.reset();
 
-    deadline_ = Clock::now() + peerPatience;
+    // Once answered, the peer keeps only the time that it was given with the answer: what it still
+    // sends is drained, and a peer that drips cannot hold the connection open.
     if (answered_) return;
+    deadline_ = Clock::now() + peerPatience;
     received_.append(buffer, count);
     // A peer that closes its half has said all it has to say.
     if (count == 0 || requestIsWhole()) answer(handler);
@@ -70,11 +74,25 @@ void Connection::answer(RequestHandler handler) {
     deadline_ = Clock::now() + peerPatience;
 }
 
+void Connection::giveUp() {
+    if (answered_ || received_.empty()) return socket_.reset();
+    WebVar request;
+    request.conn_fd = std::move(socket_);
+    static_cast<void>(parseRequestHead(received_, request));  // For the protocol of the reply.
+    send_error(request, HttpError::RequestTimeout);
+}
+
 void serveConnection(Fd socket, RequestHandler handler) {
     Connection connection(std::move(socket));
-    while (!connection.isOver() && waitFor(connection.socket(), POLLIN, peerPatience)) {
+    const auto timeLeft = [&] {
+        const auto left = connection.deadline() - Connection::Clock::now();
+        return std::max(std::chrono::ceil<std::chrono::milliseconds>(left),
+                        std::chrono::milliseconds::zero());
+    };
+    while (!connection.isOver() && waitFor(connection.socket(), POLLIN, timeLeft())) {
         connection.advance(handler);
     }
+    connection.giveUp();
 }
 
 }  // namespace qm7

@@ -77,9 +77,10 @@ public:
         for (size_t i = 0; i < clients_.size(); ++i) {
             if (watched_[firstClientSlot + i].revents != 0) clients_[i].advance(handler_);
         }
-        std::erase_if(clients_, [&](const Connection& client) {
-            return client.isOver() || client.deadline() <= polled;
-        });
+        for (Connection& client : clients_) {
+            if (!client.isOver() && client.deadline() <= polled) client.giveUp();
+        }
+        std::erase_if(clients_, &Connection::isOver);
         const bool healthy = watched_[listenerSlot].revents == 0 || (listener_ && acceptClient());
         while (isCrowded()) clients_.erase(longestSilent());
         return healthy;
