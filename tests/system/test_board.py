@@ -126,7 +126,9 @@ DIALLING = "Dialling 3G takes about half a minute of its time"
         (("--no-daemons",), "", set()),
     ],
 )
-def test_the_greeting_says_only_what_holds_for_the_board_that_starts(new_board, words, password, said):
+def test_the_greeting_says_only_what_holds_for_the_board_that_starts(
+    new_board, words, password, said
+):
     board = new_board()
     if password:
         board.power_on().post("/tools_admin.cgi", {"admPass1": password, "admPass2": password})

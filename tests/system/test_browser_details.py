@@ -203,7 +203,9 @@ def test_the_closing_page_follows_whether_the_password_changed(board, pc1_browse
 
 
 @pytest.mark.board(speed=1)
-def test_the_wizards_restart_lands_on_the_restarted_routers_status_page(board, pc1_browser, tmp_path):
+def test_the_wizards_restart_lands_on_the_restarted_routers_status_page(
+    board, pc1_browser, tmp_path
+):
     # At a real router's pace the restart takes seconds, long enough for a page to be fooled by the
     # router that is going down.
     owner = owner_on_pc1(board, pc1_browser)
