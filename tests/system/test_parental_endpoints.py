@@ -130,7 +130,8 @@ def test_an_agents_answer_and_its_scan_reach_the_report(parental):
     board.wait_for_console("security-agent: listening")
     wait_for(lambda: board.router.pid("bvdp"), "bvdpd")
     assert report(board.pc1)["Network Report"]["ClientCount"] == "0"
-    assert board.pc1.run([AGENT, "--put"], check=False).status == 1
+    refused = board.pc1.run([AGENT, "--put"], check=False)
+    assert refused.status == 1 and "Start this agent without --put, browse" in refused.text
 
     parental.visit(SITE)
     wait_for(lambda: report(board.pc1).get("Client_Report_0", "HostName") == "den", "the answer")
