@@ -364,7 +364,9 @@ def test_odd_and_hostile_requests_do_no_harm(parental):
             pairs = b"".join(f"&{key}=".encode() + value for key, value in zip(keys, values))
             finish(pc.connect(), post(endpoint, start.encode() + pairs))
 
-    assert stalled.recv(1) == b"", "it is dropped, having held up nobody"
-    stalled.close()
+    # Having held up nobody, it is told that it took too long, and dropped.
+    with stalled:
+        dropped = b"".join(iter(lambda: stalled.recv(65536), b""))
+    assert dropped.startswith(b"HTTP/1.0 408 Request Timeout\r\n"), dropped
     assert board.router.pid("webs") == webs
     assert parental.visit(ADULT) == "blocked"
