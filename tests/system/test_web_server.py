@@ -172,7 +172,7 @@ def test_an_upload_that_only_drips_cannot_keep_the_server(board):
             assert time.monotonic() - started < 2 * PEER_PATIENCE
             admin.sendall(b"x")
         assert read_all(admin) == error_reply(b"HTTP/1.0", b"408 Request Timeout")
-        # Told, the client that drips on is cut off within the time that any answered peer has.
+        # Told, the client that drips on is cut off, however often it sends.
         answered = time.monotonic()
         with pytest.raises(OSError):
             while time.monotonic() - answered < 2 * PEER_PATIENCE:

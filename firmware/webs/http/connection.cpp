@@ -43,10 +43,11 @@ void Connection::advance(RequestHandler handler) {
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (count < 0 || (count == 0 && answered_)) return socket_.reset();
 
-    // Once answered, the peer keeps only the time that it was given with the answer: what it still
-    // sends is drained, and a peer that drips cannot hold the connection open.
+    // What an answered peer still sends is drained while it comes, so that a browser that is still
+    // sending its body reads the answer rather than a reset. A peer told that it was too slow gets
+    // no more time than it had with the answer.
+    if (!toldTooSlow_) deadline_ = Clock::now() + peerPatience;
     if (answered_) return;
-    deadline_ = Clock::now() + peerPatience;
     received_.append(buffer, count);
     // A peer that closes its half has said all it has to say.
     if (count == 0 || requestIsWhole()) answer(handler);
@@ -71,6 +72,7 @@ void Connection::answer(RequestHandler handler) {
 
     socket_ = std::move(request.conn_fd);
     answered_ = true;
+    toldTooSlow_ = request.status == static_cast<int>(HttpError::RequestTimeout);
     deadline_ = Clock::now() + peerPatience;
 }
 

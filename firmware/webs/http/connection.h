@@ -42,6 +42,7 @@ private:
     std::string received_;
     std::optional<size_t> requestSize_;  // Known once the head is in.
     bool answered_ = false;              // What still comes is only drained.
+    bool toldTooSlow_ = false;
     Clock::time_point deadline_ = Clock::now() + peerPatience;
 };
 
