@@ -1,8 +1,10 @@
 #include "power.h"
 
+#include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/address.h"
 #include "base/file.h"
 #include "base/signals.h"
 #include "base/strings.h"
@@ -26,6 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto glance = 10ms;
+constexpr auto loginPatience = 3s;
 
 constexpr char namespaceAdvice[] = R"(
 The virtual router needs unprivileged user namespaces. Allow them with whichever applies:
@@ -127,11 +131,38 @@ bool waitForPowerCut(const Fd& powerCut) {
     _exit(wasCut ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
-void printWelcome(const State& state) {
-    std::printf(
-        "\nThe router is at %s (factory login: admin, with no password)\n"
-        "Dialling 3G takes about half a minute of its time; then the PCs can browse.\n\n",
-        managementUrl(state).c_str());
+// Whether the router lets in the administrator with no password, asked through the forwarded port
+// as a browser would ask: the flash may hold a password, and the firmware may not be running.
+bool takesFactoryLogin(const State& state) {
+    const auto port = readNumberFile(state.live(portFile));
+    const Fd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!port || !socket) return false;
+    const sockaddr_in address = Ipv4(127, 0, 0, 1).socketAddress(*port);
+    if (connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        return false;
+    }
+    // "YWRtaW46" is "admin:".
+    if (!writeAll(socket.get(), "GET / HTTP/1.0\r\nAuthorization: Basic YWRtaW46\r\n\r\n")) {
+        return false;
+    }
+    std::string statusLine;
+    char text[64];
+    for (ssize_t count; statusLine.size() < 12 && waitFor(socket.get(), POLLIN, loginPatience) &&
+                        (count = readSome(socket.get(), text)) > 0;) {
+        statusLine.append(text, count);
+    }
+    return statusLine.starts_with("HTTP/1.0 200");
+}
+
+// Says only what holds for the board that has started.
+void printWelcome(const State& state, const PowerOptions& options) {
+    const bool factoryLogin = options.startDaemons && takesFactoryLogin(state);
+    std::printf("\nThe router is at %s%s\n", managementUrl(state).c_str(),
+                factoryLogin ? " (factory login: admin, with no password)" : "");
+    if (options.startDaemons && options.modem != "none") {
+        std::puts("Dialling 3G takes about half a minute of its time; then the PCs can browse.");
+    }
+    std::puts("");
 }
 
 void copyNewText(const Fd& console, FILE* output) {
@@ -141,7 +172,8 @@ void copyNewText(const Fd& console, FILE* output) {
     }
 }
 
-int attend(const State& state, pid_t power, bool detach) {
+int attend(const State& state, pid_t power, const PowerOptions& options) {
+    const bool detach = options.detach;
     const Fd console = openFile(state.kept(consoleFile), O_RDONLY);
     bool hasBooted = false;
     int status = 0;
@@ -150,7 +182,7 @@ int attend(const State& state, pid_t power, bool detach) {
         if (!detach) copyNewText(console, stdout);
         if (!hasBooted && exists(state.live(bootsFile))) {
             hasBooted = true;
-            printWelcome(state);
+            printWelcome(state, options);
             if (detach) return EXIT_SUCCESS;
         }
         (void)waitFor(signalFd(), POLLIN, hasBooted ? 5 * glance : glance);
@@ -169,7 +201,7 @@ int powerOn(const State& state, const PowerOptions& options) {
     watchSignals({SIGINT, SIGTERM, SIGHUP, SIGCHLD});
     const auto [power, hasStarted] = startChild(
         forkChild, [&](const ReportReady& ready) { supplyPower(state, options, ready); });
-    return hasStarted ? attend(state, power, options.detach) : waitForChild(power);
+    return hasStarted ? attend(state, power, options) : waitForChild(power);
 }
 
 void powerOff(const State& state) {

@@ -113,6 +113,33 @@ def test_a_detached_board_runs_until_down(new_board):
     assert "board: booted" in board.sim("log").text
 
 
+FACTORY_LOGIN = "(factory login: admin, with no password)"
+DIALLING = "Dialling 3G takes about half a minute of its time"
+
+
+@pytest.mark.parametrize(
+    "words, password, said",
+    [
+        ((), "", {FACTORY_LOGIN, DIALLING}),
+        ((), "s3cret", {DIALLING}),
+        (("--modem", "none"), "", {FACTORY_LOGIN}),
+        (("--no-daemons",), "", set()),
+    ],
+)
+def test_the_greeting_says_only_what_holds_for_the_board_that_starts(
+    new_board, words, password, said
+):
+    board = new_board()
+    if password:
+        board.power_on().post("/tools_admin.cgi", {"admPass1": password, "admPass2": password})
+        board.power_off()
+    try:
+        greeting = board.sim("up", "--detach", "--port", 0, *words).text
+    finally:
+        board.sim("down")
+    assert {text for text in (FACTORY_LOGIN, DIALLING) if text in greeting} == said
+
+
 def test_forbidden_user_namespaces_are_explained(new_board):
     forbid = 'echo 0 >/proc/sys/user/max_user_namespaces; exec "$@"'
     board = new_board(run_as=["unshare", "--map-root-user", "sh", "-c", forbid, "sh"])

@@ -3,13 +3,14 @@ and chooses a language, a wizard that counts and speaks true, and a time-zone li
 phone."""
 
 import pytest
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.keys import Keys
 
 from flash_image import stored_image
 from owner import Owner
 from test_routing import MAC_FILTER, MAC_FILTER_ON
-from virtual_router import LAN_ADDRESS, wait_for
+from virtual_router import LAN_ADDRESS, PATIENCE, wait_for
 
 pytestmark = pytest.mark.board(speed=50)
 
@@ -159,6 +160,13 @@ def test_a_keyboard_moves_through_the_languages_and_is_asked_once_it_chooses(boa
     assert owner.find("header [name=language] :checked").text == "Español"
 
 
+def shows(owner, heading):
+    try:
+        return owner.texts("h1") == [heading]
+    except WebDriverException:  # Between two pages.
+        return False
+
+
 def walk_the_wizard(owner, answers):
     """Goes from the welcome page to the closing page, with the answers given by page number.
     Returns each page's heading and count, and what the closing page says."""
@@ -192,6 +200,31 @@ def test_the_closing_page_follows_whether_the_password_changed(board, pc1_browse
     assert login.endswith(LOGIN["Español", True])
     board.wait_for_boot(boots + 1)
     wait_for(lambda: board.get("/", auth=("admin", "n3w pass")).status == 200, "the new password")
+
+
+@pytest.mark.board(speed=1)
+def test_the_wizards_restart_lands_on_the_restarted_routers_status_page(
+    board, pc1_browser, tmp_path
+):
+    # At a real router's pace the restart takes seconds, long enough for a page to be fooled by the
+    # router that is going down.
+    owner = owner_on_pc1(board, pc1_browser)
+    browser, home = owner.browser, owner.browser.current_window_handle
+    owner.open("h_wizard.html").press("Run Wizard")
+    browser.switch_to.window(wait_for(lambda: set(browser.window_handles) - {home}).pop())
+    wait_for(lambda: owner.texts("h1") == ["Welcome"], "the wizard")
+    while not browser.current_url.endswith("/wizard7.cgi"):
+        owner.follow(owner.find("main .actions .primary").text)
+
+    # The pop-up closes itself and sends its opener on.
+    wait_for(lambda: browser.window_handles == [home], "the wizard to close", 2 * PATIENCE)
+    browser.switch_to.window(home)
+    wait_for(
+        lambda: browser.current_url == f"http://{LAN_ADDRESS}/st_device.html", "the status page"
+    )
+    wait_for(lambda: shows(owner, "Device Information"), "the router's page")
+    browser.save_screenshot(tmp_path / "landed.png")
+    assert board.boots() == 2
 
 
 @pytest.mark.parametrize("language", ["English", "Français", "Português", "Español"])

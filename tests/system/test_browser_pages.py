@@ -6,6 +6,7 @@ import hashlib
 import re
 import shutil
 import sys
+from html.parser import HTMLParser
 from pathlib import Path
 from xml.etree import ElementTree
 
@@ -22,6 +23,7 @@ PHONE = {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": False}
 # These only pass the browser on, or have no text.
 NOT_PAGES = {"reload.htm", "signalstatus.htm", "wsignal.htm", "wsignalnum.htm"}
 FILE_TABLE = WWW.parent / "site/files.txt"
+ATTRIBUTE_NAME = re.compile(r"[a-z][a-z0-9-]*")
 
 # Words that the router itself writes in English, whatever the language.
 ROUTER_WORDS = {"always", "Allow", "Deny", "unknow", "Auto Select", "This Log message"}
@@ -230,6 +232,31 @@ def test_a_browser_new_to_the_router_shows_every_page_in_the_routers_language(bo
     set_language(board, "por")
     assert language_faults(browser, pages, "por", forget=False) == {}
     assert [entry for entry in browser.get_log("browser") if entry["level"] == "SEVERE"] == []
+
+
+class AttributeReader(HTMLParser):
+    """Keeps each start tag whose attributes a browser would read otherwise than they are written:
+    one named twice, or a name that is a stray piece of a value."""
+
+    def __init__(self):
+        super().__init__()
+        self.faults = []
+
+    def handle_starttag(self, tag, attributes):
+        names = [name for name, _ in attributes]
+        if len(set(names)) < len(names) or not all(map(ATTRIBUTE_NAME.fullmatch, names)):
+            self.faults.append(self.get_starttag_text())
+
+
+def test_every_served_tag_gives_each_attribute_once(board):
+    add_rules(board)
+    faults = {}
+    for page in served_pages():
+        reader = AttributeReader()
+        reader.feed(board.get(f"/{page}").text)
+        if reader.faults:
+            faults[page] = reader.faults
+    assert faults == {}
 
 
 def test_the_reload_page_opened_by_itself_leads_to_the_pages(owner):

@@ -94,7 +94,7 @@ MISTAKES = [
     ("h_dhcp.html", {"start_ip4": "200"}, "end_ip4", "below its start"),
     ("h_dhcp.html", {"static_ip4": "9"}, "mac1", "six pairs"),
     # As the router words its refusals: no pool or reservation that hands a PC no address of the LAN.
-    ("h_lan.html", {"mask": "255.255.255.252"}, "ip", "Move it on the DHCP page first."),
+    ("h_lan.html", {"mask": "255.255.255.252"}, "mask", "Move it on the DHCP page first."),
     ("h_lan.html", {"ip": "192.168.0.150", "mask": "255.255.255.128"}, "ip", "Move it on the DHCP"),
     ("h_dhcp.html", {"start_ip4": "1", "end_ip4": "1"}, "end_ip4", "other than the router address."),
     ("h_dhcp.html", {"static_ip4": "1", **MAC}, "static_ip4", "A reserved address must be"),

@@ -223,6 +223,22 @@ def test_the_restart_page_returns_as_soon_as_the_router_answers_again(board, pc1
     assert pc1_owner.browser.current_url == f"{ROUTER}/tools_misc.html"
 
 
+@pytest.mark.board(speed=1)
+def test_a_restart_posted_to_reboot_cgi_lands_on_the_restarted_router(board, pc1_owner):
+    # The router waits five seconds before it goes down, and must not pass for the one that came back.
+    pc1_owner.open("tools_misc.html").on_next_page(
+        lambda: pc1_owner.browser.execute_script(
+            "const form = Object.assign(document.createElement('form'),"
+            " {method: 'post', action: 'reboot.cgi'});"
+            "document.body.append(form);"
+            "form.submit();"
+        )
+    )
+    assert pc1_owner.texts("h1") == ["The router is restarting"]
+    wait_for(pc1_owner.has_left_restart_page, "the restart page to come back")
+    assert pc1_owner.texts("h1") == ["Setup Wizard"] and board.boots() == 2
+
+
 def test_the_restart_page_waits_out_its_minute_for_a_router_that_stays_away(board, pc1_owner):
     # Without gpio the router stays up, and its answers must not bring the page back early.
     board.router.run("busybox mount -o bind /dev/null /bin/gpio")

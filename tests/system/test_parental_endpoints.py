@@ -131,7 +131,8 @@ def test_an_agents_answer_and_its_scan_reach_the_report(parental):
     board.wait_for_console("security-agent: listening")
     wait_for(lambda: board.router.pid("bvdp"), "bvdpd")
     assert report(board.pc1)["Network Report"]["ClientCount"] == "0"
-    assert board.pc1.run([AGENT, "--put"], check=False).status == 1
+    refused = board.pc1.run([AGENT, "--put"], check=False)
+    assert refused.status == 1 and "Start this agent without --put, browse" in refused.text
 
     parental.visit(SITE)
     wait_for(lambda: report(board.pc1).get("Client_Report_0", "HostName") == "den", "the answer")
@@ -488,7 +489,9 @@ def test_odd_and_hostile_requests_do_no_harm(parental):
             pairs = b"".join(f"&{key}=".encode() + value for key, value in zip(keys, values))
             finish(pc.connect(), post(endpoint, start.encode() + pairs))
 
-    assert stalled.recv(1) == b"", "it is dropped, having held up nobody"
-    stalled.close()
+    # Having held up nobody, it is told that it took too long, and dropped.
+    with stalled:
+        dropped = b"".join(iter(lambda: stalled.recv(65536), b""))
+    assert dropped.startswith(b"HTTP/1.0 408 Request Timeout\r\n"), dropped
     assert board.router.pid("webs") == webs
     assert parental.visit(ADULT) == "blocked"

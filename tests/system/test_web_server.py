@@ -115,6 +115,8 @@ def test_the_user_account_sees_the_pages_and_changes_nothing(board):
 
 
 def test_stalled_clients_delay_nobody_and_are_dropped_after_ten_seconds(board):
+    # A client that began a request is told why it goes unanswered; one that sent nothing is not.
+    too_slow = error_reply(b"HTTP/1.0", b"408 Request Timeout")
     board.pc1.lease()
     stalls = [
         b"",
@@ -146,7 +148,7 @@ def test_stalled_clients_delay_nobody_and_are_dropped_after_ten_seconds(board):
         # A long upload has the server to itself, but no longer than the others when it stalls.
         multipart = "Content-Type: multipart/form-data; boundary=b"
         stalled.append(client(head("POST /load.cgi HTTP/1.0", multipart, "Content-Length: 999999")))
-        assert [read_all(connection) for connection in stalled] == [b""] * len(stalled)
+        assert [read_all(connection) for connection in stalled] == [b""] + [too_slow] * 3
         assert PEER_PATIENCE <= time.monotonic() - started < 2 * PEER_PATIENCE
         assert not board.router.exists("/var/firm.bin")
         assert read_all(deaf).rstrip().endswith(b"</html>")
@@ -169,6 +171,14 @@ def test_an_upload_that_only_drips_cannot_keep_the_server(board):
         while not select.select([admin], [], [], 0.5)[0]:
             assert time.monotonic() - started < 2 * PEER_PATIENCE
             admin.sendall(b"x")
+        assert read_all(admin) == error_reply(b"HTTP/1.0", b"408 Request Timeout")
+        # Told, the client that drips on is cut off, however often it sends.
+        answered = time.monotonic()
+        with pytest.raises(OSError):
+            while time.monotonic() - answered < 2 * PEER_PATIENCE:
+                admin.sendall(b"x")
+                time.sleep(0.5)
+        assert time.monotonic() - answered < PEER_PATIENCE + 2
     assert board.get("/tools_admin.html").status == 200
 
 

@@ -189,6 +189,21 @@ def test_every_restart_form_restarts_the_board(board):
         board.wait_for_boot(boots)
 
 
+RESTART_SYSTEM = 2715
+
+
+@pytest.mark.board(speed=1)
+def test_a_restart_that_the_switch_refuses_leaves_the_router_serving(board):
+    board.sim("switch", "refuse", RESTART_SYSTEM)
+    for form in ("reboot", "reboot_wizard"):
+        assert board.pc1.post(f"/{form}.cgi", {}).status == 200
+        # While it waits to go down, the router takes no connection; then it serves again.
+        with pytest.raises(ConnectionRefusedError):
+            board.pc1.connect().close()
+        wait_for(lambda: board.pc1.get("/spacer.gif").status == 200, "the router to serve again")
+    assert board.boots() == 1
+
+
 def test_the_ping_test_and_the_device_report_show_real_results(board):
     address = board.pc1.lease()
     assert f"bytes from {address}" in board.post("/ping.cgi", {"ip": address}).text

@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+
 #include "base/strings.h"
 #include "webs/http/response.h"
 
@@ -41,7 +43,10 @@ void Connection::advance(RequestHandler handler) {
     if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (count < 0 || (count == 0 && answered_)) return socket_.reset();
 
-    deadline_ = Clock::now() + peerPatience;
+    // What an answered peer still sends is drained while it comes, so that a browser that is still
+    // sending its body reads the answer rather than a reset. A peer told that it was too slow gets
+    // no more time than it had with the answer.
+    if (!toldTooSlow_) deadline_ = Clock::now() + peerPatience;
     if (answered_) return;
     received_.append(buffer, count);
     // A peer that closes its half has said all it has to say.
@@ -67,14 +72,29 @@ void Connection::answer(RequestHandler handler) {
 
     socket_ = std::move(request.conn_fd);
     answered_ = true;
+    toldTooSlow_ = request.status == static_cast<int>(HttpError::RequestTimeout);
     deadline_ = Clock::now() + peerPatience;
+}
+
+void Connection::giveUp() {
+    if (answered_ || received_.empty()) return socket_.reset();
+    WebVar request;
+    request.conn_fd = std::move(socket_);
+    static_cast<void>(parseRequestHead(received_, request));  // For the protocol of the reply.
+    send_error(request, HttpError::RequestTimeout);
 }
 
 void serveConnection(Fd socket, RequestHandler handler) {
     Connection connection(std::move(socket));
-    while (!connection.isOver() && waitFor(connection.socket(), POLLIN, peerPatience)) {
+    const auto timeLeft = [&] {
+        const auto left = connection.deadline() - Connection::Clock::now();
+        return std::max(std::chrono::ceil<std::chrono::milliseconds>(left),
+                        std::chrono::milliseconds::zero());
+    };
+    while (!connection.isOver() && waitFor(connection.socket(), POLLIN, timeLeft())) {
         connection.advance(handler);
     }
+    connection.giveUp();
 }
 
 }  // namespace qm7

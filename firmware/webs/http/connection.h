@@ -31,6 +31,8 @@ public:
     size_t bytesHeld() const { return received_.size(); }
     // When to give up on the peer if it stays silent.
     Clock::time_point deadline() const { return deadline_; }
+    // Ends the connection at its deadline. A peer that began a request is told it took too long.
+    void giveUp();
 
 private:
     bool requestIsWhole();
@@ -40,6 +42,7 @@ private:
     std::string received_;
     std::optional<size_t> requestSize_;  // Known once the head is in.
     bool answered_ = false;              // What still comes is only drained.
+    bool toldTooSlow_ = false;
     Clock::time_point deadline_ = Clock::now() + peerPatience;
 };
 

@@ -28,6 +28,13 @@ bool setOption(const Fd& socket, int option, int value) {
     return setsockopt(socket.get(), SOL_SOCKET, option, &value, sizeof value) == 0;
 }
 
+uint16_t portOf(const Fd& listener) {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) return 0;
+    return ntohs(address.sin_port);
+}
+
 Fd failure(const char* message) {
     std::puts(message);
     return {};
@@ -44,7 +51,17 @@ bool survives(int error) {
 class Server {
 public:
     Server(Fd listener, RequestHandler handler, void (*onSignal)())
-        : listener_(std::move(listener)), handler_(handler), onSignal_(onSignal) {}
+        : listener_(std::move(listener)),
+          port_(portOf(listener_)),
+          handler_(handler),
+          onSignal_(onSignal) {}
+
+    // Closing the socket refuses the connections that wait to be taken and every new one.
+    void stopListening() { listener_.reset(); }
+
+    void resumeListening() {
+        if (!listener_) listener_ = openListener(port_);
+    }
 
     // Waits for something to do and does it. False when the server cannot go on.
     bool turn() {
@@ -60,10 +77,11 @@ public:
         for (size_t i = 0; i < clients_.size(); ++i) {
             if (watched_[firstClientSlot + i].revents != 0) clients_[i].advance(handler_);
         }
-        std::erase_if(clients_, [&](const Connection& client) {
-            return client.isOver() || client.deadline() <= polled;
-        });
-        const bool healthy = watched_[listenerSlot].revents == 0 || acceptClient();
+        for (Connection& client : clients_) {
+            if (!client.isOver() && client.deadline() <= polled) client.giveUp();
+        }
+        std::erase_if(clients_, &Connection::isOver);
+        const bool healthy = watched_[listenerSlot].revents == 0 || (listener_ && acceptClient());
         while (isCrowded()) clients_.erase(longestSilent());
         return healthy;
     }
@@ -97,14 +115,26 @@ private:
         return clients_.size() > maxConnections || bytesHeld > maxBytesHeld;
     }
 
-    const Fd listener_;
+    Fd listener_;
+    const uint16_t port_;
     const RequestHandler handler_;
     void (*const onSignal_)();
     std::vector<Connection> clients_;
     std::vector<pollfd> watched_;
 };
 
+// The server that runs the handlers; there is one at a time.
+Server* running = nullptr;
+
 }  // namespace
+
+void stopListening() {
+    if (running) running->stopListening();
+}
+
+void resumeListening() {
+    if (running) running->resumeListening();
+}
 
 Fd openListener(uint16_t port) {
     Fd listener(socket(AF_INET, SOCK_STREAM, 0));
@@ -123,8 +153,10 @@ Fd openListener(uint16_t port) {
 
 int serveListener(Fd listener, RequestHandler handler, void (*onSignal)()) {
     Server server(std::move(listener), handler, onSignal);
+    running = &server;
     while (server.turn()) {
     }
+    running = nullptr;
     return -1;
 }
 

@@ -35,6 +35,7 @@ const char* reasonFor(HttpError error) {
         case HttpError::BadRequest: return "Bad Request";
         case HttpError::Unauthorized: return "Unauthorized";
         case HttpError::NotFound: return "Not Found";
+        case HttpError::RequestTimeout: return "Request Timeout";
         case HttpError::NotImplemented: return "Not Implemented";
     }
     return "";

@@ -18,7 +18,13 @@ void send_headers(WebVar& request, int status, std::string_view reason,
 // Sends `resp_buf` and the body, and ends the connection.
 void send_response(WebVar& request, std::string_view body = {});
 
-enum class HttpError { BadRequest = 400, Unauthorized = 401, NotFound = 404, NotImplemented = 501 };
+enum class HttpError {
+    BadRequest = 400,
+    Unauthorized = 401,
+    NotFound = 404,
+    RequestTimeout = 408,
+    NotImplemented = 501,
+};
 
 void send_error(WebVar& request, HttpError error, std::string_view extraHeader = {});
 

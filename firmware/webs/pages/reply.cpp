@@ -6,6 +6,7 @@
 #include "base/process.h"
 #include "platform/clock.h"
 #include "rtl8651/rtl8651.h"
+#include "webs/http/httpd.h"
 #include "webs/pages/common_rows.h"
 #include "webs/site/serve.h"
 
@@ -50,9 +51,13 @@ void reportLink(WebVar& request, Msg whenUp, Msg whenDown) {
     SendBackHtml(request, "st_device.html");
 }
 
+// From the reply on the router is on its way down, and refuses every browser that asks, so that no
+// answer of its own is taken for the restarted router's. Only a driver that refuses the restart
+// leaves it serving.
 void restartAfterReply() {
+    stopListening();
     sleepFor(restartDelay);
-    rtl8651_restartSystem();
+    if (rtl8651_restartSystem() != 0) resumeListening();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "webs/site/forms.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,16 +30,28 @@ std::chrono::seconds timeEarnedBy(size_t bytes) {
            std::chrono::seconds(std::min(bytes, maxUploadSize) / slowestBytesPerSecond);
 }
 
-// False when the peer left before the end of the body, or is too slow.
+// Whether the peer has ended its side of the connection, rather than stalled.
+bool peerHasLeft(const WebVar& request) {
+    char byte;
+    const ssize_t count = recv(request.conn_fd.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR);
+}
+
+// False when the peer left before the end of the body, or is too slow. A peer that is too slow,
+// or that stalls, is told so, and the connection ends: what it still sends is only drained, and
+// only for a short while.
 template <typename Consumer>
 bool forEachChunk(WebVar& request, Consumer consume) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
     char buffer[chunkSize];
     while (bodyLeft(request) > 0) {
-        if (Clock::now() - started > timeEarnedBy(request.bodyRead)) return false;
-        const std::string_view chunk = readBodyChunk(request, buffer);
-        if (chunk.empty()) return false;
+        const bool onTime = Clock::now() - started <= timeEarnedBy(request.bodyRead);
+        const std::string_view chunk = onTime ? readBodyChunk(request, buffer) : "";
+        if (chunk.empty()) {
+            if (!peerHasLeft(request)) send_error(request, HttpError::RequestTimeout);
+            return false;
+        }
         consume(chunk);
     }
     return true;

@@ -48,7 +48,7 @@ def hidden(*names):
 
 def entry_name():
     """Where a list page's script puts the name of the entry that a row's number stands for."""
-    return tag("input", type="hidden", name="entry", value="")
+    return filled_input("hidden", "entry")
 
 
 def script_arrays(arrays, *lists):

@@ -97,8 +97,8 @@ def wired_wan():
 def lan():
     address = card(
         "lan.address",
-        field("lan.ip", address_box("ip", "host|insideSubnet mask|keepsDhcp mask")),
-        field("lan.mask", address_box("mask", "mask|roomForClients")),
+        field("lan.ip", address_box("ip", "host|insideSubnet mask|keepsDhcp")),
+        field("lan.mask", address_box("mask", "mask|roomForClients|keepsDhcp")),
     )
     names = card(
         "lan.names",
