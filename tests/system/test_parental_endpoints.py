@@ -372,6 +372,39 @@ def test_a_posted_name_is_decoded_once_and_the_password_picks_among_alike_names(
             assert (session_of(pc)[0], parental.visit(GAMES)) == (user, games), (name, digest)
 
 
+def test_a_logon_that_the_mode_ignores_changes_nothing_that_the_filter_applies(new_board):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board = parental.board
+    pc1, pc2 = board.pc1, board.pc2
+    pc2.lease()
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    timed_child = {"from": "useroverride", "username": "child", "passwd": CHILD, "valid_time": 300}
+
+    # With accounts: a parent's override, which the filter ignores here, cannot lengthen a session.
+    for pc in (pc1, pc2):
+        assert "Logon successful." in logon(pc, **timed_child)
+    assert dashboard_logon(pc1, 0) == "OK"
+    assert "Logon successful." in logon(pc2, **{"from": "superuser", "passwd": PARENT, "valid_time": 0})
+    assert session_of(pc1) == session_of(pc2) == ("child", "0")
+    board.set_clock("2030-01-01 12:06")
+    assert session_of(pc1) == session_of(pc2) == ("", "0")
+    assert parental.visit(SITE) == parental.visit(SITE, pc=pc2) == "login"
+
+    # With one policy for all: a child's logon, which the filter ignores here, cannot end or
+    # shorten the parent's override.
+    parental.reload()
+    logout(pc1, pc2)
+    wait_for(lambda: parental.visit(ADULT, pc=pc2) == "blocked", "one policy for all")
+    assert dashboard_logon(pc1, 0) == dashboard_logon(pc2, 0) == "OK"
+    assert dashboard_logon(pc1, 86400, "child") == "OK"
+    assert "Logon successful." in logon(pc1, **{**timed_child, "valid_time": 60})
+    assert session_of(pc1) == session_of(pc2) == ("", "1")
+    assert parental.visit(ADULT) == parental.visit(ADULT, pc=pc2) == "site"
+    board.set_clock("2030-01-03 12:00")
+    assert session_of(pc1) == session_of(pc2) == ("", "1")
+    assert parental.visit(ADULT) == parental.visit(ADULT, pc=pc2) == "site"
+
+
 def test_the_report_of_sixteen_full_clients_comes_whole(board):
     pc = board.pc2
     pc.lease()

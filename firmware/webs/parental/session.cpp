@@ -87,17 +87,11 @@ LogonResult storeLogon(Ipv4 client, std::optional<uint32_t> validTime, const cha
     return LogonResult::Done;
 }
 
-// The parent's override shares `validTime` with the session, and a 0 there would make it endless.
-// So while one is set, a session without a time limit says that by its mode alone.
+// An account's logon writes only the session's fields, and the parent's override only its own, so
+// that a logon which the filter's mode ignores leaves alone what it does apply.
 void limitSession(ClientParental& session, SessionMode mode, uint32_t validTime) {
-    const bool timedOverride = session.superuserOverride != 0 && session.validTime != 0;
-    if (timedOverride && validTime == 0 && mode == SessionMode::ValidTime) {
-        mode = SessionMode::NoLimit;
-    }
     session.mode = mode;
-    if (mode == SessionMode::ValidTime || (mode == SessionMode::IdleTimeout && !timedOverride)) {
-        session.validTime = validTime;
-    }
+    if (mode != SessionMode::NoLimit) session.validTime = validTime;
 }
 
 SessionMode modeFor(LogonKind kind, const FilterFile& file) {
@@ -117,8 +111,7 @@ LogonResult bvVerifySuperuserPassword(const Credentials& posted, Ipv4 client) {
     return storeLogon(client, validTimeOf(posted), __func__,
                       [](ClientParental& session, uint32_t validTime) {
                           session.superuserOverride = 1;
-                          session.validTime = validTime;
-                          session.overrideEnd = bvci_Now() + validTime;
+                          session.overrideEnd = validTime == 0 ? 0 : bvci_Now() + validTime;
                       });
 }
 

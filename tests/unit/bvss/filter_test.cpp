@@ -376,8 +376,10 @@ TEST_F(Filter, AParentsOverrideFreesOnePcForItsTime) {
     EXPECT_EQ(pc1.record().parental.superuserOverride, 0);
 
     bvci_SetParental(pc1.identity(), {.superuserOverride = 1, .overrideEnd = wallClock()});
+    EXPECT_EQ(visit(adultSite), Block) << "an override ends at its end time";
+    bvci_SetParental(pc1.identity(), {.validTime = 60, .superuserOverride = 1});
     sleepFor(100000s);
-    EXPECT_EQ(visit(adultSite), Allow) << "a valid time of 0 has no end";
+    EXPECT_EQ(visit(adultSite), Allow) << "an override without an end time has none";
 }
 
 }  // namespace

@@ -276,23 +276,49 @@ TEST_F(Endpoints, ANameIsReadAsAFormEncodesItAndThePasswordPicksAmongAlikeNames)
     }
 }
 
-TEST_F(Endpoints, AnOverrideEndsAtItsTimeWhoeverLogsOnMeanwhile) {
-    for (const char* meanwhile : {"", "from=user&username=kid&passwd=c0de",
-                                  "from=useroverride&username=kid&passwd=c0de&valid_time=0",
-                                  "from=useroverride&username=kid&passwd=c0de&valid_time=900"}) {
+// Each kind of logon writes only its own times, so that one which the filter's mode ignores changes
+// nothing that the filter applies.
+TEST_F(Endpoints, AnOverrideAndASessionEachKeepTheirTimeWhoeverLogsOnMeanwhile) {
+    const char* const accountLogons[] = {
+        "", "from=user&username=kid&passwd=c0de",
+        "from=useroverride&username=kid&passwd=c0de&valid_time=0",
+        "from=useroverride&username=kid&passwd=c0de&valid_time=900",
+        "from=dashboard_peruser&username=kid&passwd=c0de&valid_time=86400"};
+    for (const char* meanwhile : accountLogons) {
         logon("from=superuser&passwd=5ecre7&valid_time=300");
         logon(meanwhile);
         sleepFor(299s);
         EXPECT_TRUE(mayBrowse()) << meanwhile;
         sleepFor(1s);
         EXPECT_FALSE(mayBrowse()) << meanwhile;
-    }
 
-    logon("from=superuser&passwd=5ecre7&valid_time=0");
-    sleepFor(1000h);
-    EXPECT_TRUE(mayBrowse());
+        logon("from=superuser&passwd=5ecre7&valid_time=0");
+        logon(meanwhile);
+        sleepFor(1000h);
+        EXPECT_TRUE(mayBrowse()) << meanwhile;
+    }
     EXPECT_EQ(post<bvLogoutCgi>("from=dashboard"), "OK");
     EXPECT_FALSE(mayBrowse());
+
+    // With accounts the filter reads no override, and an override's logon leaves the session alone.
+    setFilter({{"per_user_setting", "1"}});
+    const auto filterSays = [] {
+        UrlFilterConfig config;
+        CopyUrlConfToLocal(config);
+        LanClient client(pc1.ip);
+        RatingResult rating;
+        return bvURLFilter(client, {.target = "/", .host = "a.test"}, config, rating);
+    };
+    for (const char* meanwhile : {"from=dashboard_perrouter&passwd=5ecre7&valid_time=0",
+                                  "from=superuser&passwd=5ecre7&valid_time=60"}) {
+        bvci_ResetClientTable();
+        logon("from=useroverride&username=kid&passwd=c0de&valid_time=300");
+        logon(meanwhile);
+        sleepFor(300s);
+        EXPECT_EQ(filterSays(), FilterResult::BlockUserDenied) << meanwhile;
+        sleepFor(1s);
+        EXPECT_EQ(filterSays(), FilterResult::LogonExpired) << meanwhile;
+    }
 }
 
 TEST_F(Endpoints, EachFormIsAnsweredWithItsOwnPageAndPostedTextIsNoMarkup) {
