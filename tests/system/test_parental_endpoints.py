@@ -3,6 +3,7 @@
 import configparser
 import hashlib
 import random
+import re
 import socket
 import struct
 import urllib.parse
@@ -403,6 +404,37 @@ def test_a_logon_that_the_mode_ignores_changes_nothing_that_the_filter_applies(n
     board.set_clock("2030-01-03 12:00")
     assert session_of(pc1) == session_of(pc2) == ("", "1")
     assert parental.visit(ADULT) == parental.visit(ADULT, pc=pc2) == "site"
+
+
+def login_list(parental):
+    """The names that the login page offers pc1; nothing when it is shown none."""
+    page = parental.curl(f"http://{SITE}/")
+    if verdict(page) != "login":
+        return None
+    return re.findall(r'<option value="[^"]*">([^<]*)</option>', page)
+
+
+def test_an_account_that_the_filter_leaves_out_cannot_log_on(new_board):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board = parental.board
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    user = {"from": "user", "username": "child", "passwd": CHILD}
+    dashboard = {**user, "from": "dashboard_peruser", "valid_time": 0}
+
+    for change in ({"user1_status": 2}, {"user1_status": -1}, {"user1_catetory_preset": 9}):
+        parental.reload(**ACCOUNTS, **change)
+        logout(board.pc1)
+        wait_for(lambda: login_list(parental) == ["parent"], f"the login list with {change}")
+        assert "Internal Error: 7" in logon(board.pc1, **user), change
+        assert logon(board.pc1, **dashboard) == "ERROR=7", change
+        assert session_of(board.pc1) == ("", "0")
+        assert parental.visit(SITE) == "login"
+
+    # The same account, once the filter can apply it, logs on.
+    parental.reload(**ACCOUNTS)
+    wait_for(lambda: login_list(parental) == ["parent", "child"], "the child's account")
+    assert "Logon successful." in logon(board.pc1, **user)
+    assert session_of(board.pc1) == ("child", "0")
 
 
 def test_the_report_of_sixteen_full_clients_comes_whole(board):

@@ -27,11 +27,12 @@ LogonResult checkPassword(std::string_view stored, std::string_view posted) {
 }
 
 // The enabled accounts that answer to `name`: those of that whole name, then those that the login
-// list shows by it, each in account order. Names that the list cuts to one may be several.
+// list shows by it, each in account order. Names that the list cuts to one may be several. Only an
+// account that the filter will apply counts, so that a logon never succeeds to no effect.
 std::vector<int> accountsNamed(const FilterFile& file, std::string_view name) {
     std::vector<int> accounts, byListedName;
     for (int index = 0; index < accountCount && !name.empty(); ++index) {
-        if (leadingNumber(file.text(accountKey(index, "status"))) == 0) continue;
+        if (!file.account(index).isEnabled()) continue;
         const std::string_view stored = file.text(accountKey(index, "name"));
         if (stored == name) {
             accounts.push_back(index);

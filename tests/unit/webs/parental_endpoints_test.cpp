@@ -33,6 +33,7 @@ protected:
                    {"user1_status", "1"},          {"user1_pass", "c0de"},
                    {"user1_catetory_preset", "0"}, {"user2_name", "kid"},
                    {"user2_status", "1"},          {"user2_pass", "1a7e"},
+                   {"user2_catetory_preset", "0"}, {"user4_catetory_preset", "0"},
                    {"user3_name", "<Ann> Lee"},    {"user3_status", "1"},
                    {"user3_pass", "a11"},          {"user3_catetory_preset", "4"},
                    {"user4_name", "nopass"},       {"user4_status", "1"},
@@ -144,6 +145,18 @@ TEST_F(Endpoints, AFailedLogonSaysWhyAndStartsNoSession) {
         EXPECT_EQ(logon(body), answer) << body;
         EXPECT_TRUE(isAllZero(pc1.record().parental)) << body;
     }
+
+    // An account that the filter's record leaves out, for a status or a key it cannot use, is none.
+    for (const auto& [key, value] :
+         {std::pair{"user1_status", "2"}, {"user1_status", "-1"}, {"user1_catetory_preset", "9"}}) {
+        setFilter({{"user1_status", "1"}, {"user1_catetory_preset", "0"}, {"user2_status", "0"}});
+        setFilter({{key, value}});
+        EXPECT_THAT(bvGetUserOptions(), Not(HasSubstr(">kid<"))) << key << "=" << value;
+        EXPECT_EQ(logon(user + "&username=kid&passwd=c0de"), "ERROR=7") << key << "=" << value;
+        EXPECT_TRUE(isAllZero(pc1.record().parental)) << key << "=" << value;
+    }
+    setFilter({{"user1_catetory_preset", "0"}});
+    EXPECT_EQ(logon(user + "&username=kid&passwd=c0de"), "OK");
 
     const std::string good = parent + "&valid_time=86400";
     EXPECT_EQ(logon(good, stranger), "ERROR=5");
