@@ -437,6 +437,44 @@ def test_an_account_that_the_filter_leaves_out_cannot_log_on(new_board):
     assert session_of(board.pc1) == ("child", "0")
 
 
+def test_a_posted_text_that_does_not_decode_is_refused_not_cut(new_board):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board, pc = parental.board, parental.board.pc1
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    address = pc.lease()
+    # A PC with a record, so that the report tells it of its session.
+    assert "Logon successful." in logon(pc, **{"from": "user", "username": "child", "passwd": CHILD})
+    logout(pc)
+
+    def raw(path, body):
+        url = f"http://{LAN_ADDRESS}{path}"
+        return parental.curl(url, "--data-binary", body, "-w", "%{http_code}")
+
+    for name in ("child%00zzz", "child%00", "chi%zz", "child%", "child%0"):
+        for form, refused in (("user", "Internal Error: 7"), ("dashboard_peruser", "ERROR=7")):
+            body = f"from={form}&valid_time=0&passwd={CHILD}&username={name}"
+            assert refused in raw("/brisvane/bvLogon.cgi", body), (form, name)
+            assert session_of(pc) == ("", "0"), (form, name)
+    body = f"from=user&passwd={CHILD}&username=chil%64"
+    assert "Logon successful." in raw("/brisvane/bvLogon.cgi", body)
+    assert session_of(pc) == ("child", "0")
+
+    # Nor does a path or a report's field that does not decode count as a cut or literal copy.
+    for path in ("/brisvane/bvLogout.cgi%00.gif", "/brisvane/bvLogout.cgi%zz"):
+        assert raw(path, "from=dashboard").endswith("400"), path
+        assert session_of(pc) == ("child", "0"), path
+    own = {"action": "chk", "CHK": "NOSEE", "IP": address, "HostName": pc.name, "MAC": pc.mac}
+
+    def exception(**spoilt):
+        fields = "&".join(f"{key}={value}" for key, value in {**own, **spoilt}.items())
+        answer = raw("/brisvane/bv_GetReport.cgi", fields)
+        return answer, report(pc).get("Client_Report_0", "ISEXPREPORT", fallback="0")
+
+    for spoilt in ({"IP": f"{address}%00x"}, {"HostName": f"{pc.name}%zz"}, {"MAC": f"{pc.mac}%"}):
+        assert exception(**spoilt) == ("SetException FAIL\r\n\r\n200", "0"), spoilt
+    assert exception() == ("SetException SUCCESS\r\n\r\n200", "1")
+
+
 def test_the_report_of_sixteen_full_clients_comes_whole(board):
     pc = board.pc2
     pc.lease()

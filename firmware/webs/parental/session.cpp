@@ -8,6 +8,7 @@
 #include "bvss/bvnfRequestInterface.h"
 #include "libbvClientInfo/bvClientInfo.h"
 #include "libbvClientInfo/bvIPMAC.h"
+#include "webs/http/decode.h"
 #include "webs/parental/filter_file.h"
 
 namespace qm7 {
@@ -50,8 +51,11 @@ struct AccountChoice {
     LogonResult failure = LogonResult::NoSuchAccount;
 };
 AccountChoice chooseAccount(const FilterFile& file, const Credentials& posted) {
+    // A name that does not decode names nobody: it is never matched on a cut or literal copy.
+    const auto name = strdecode(posted.username);
+    if (!name) return {};
     AccountChoice choice;
-    for (int index : accountsNamed(file, posted.username)) {
+    for (int index : accountsNamed(file, *name)) {
         const LogonResult checked =
             checkPassword(file.text(accountKey(index, "pass")), posted.passwd);
         if (checked == LogonResult::Done) return {index};

@@ -138,6 +138,11 @@ TEST_F(Endpoints, AFailedLogonSaysWhyAndStartsNoSession) {
         {user + "&username=nopass&passwd=x", "ERROR=3"},
         {user + "&username=kid&passwd=01d", "PASSERROR"},
         {user + "&username=kid&passwd=f00", "PASSERROR"},
+        // A name that does not decode is matched neither cut nor as it came.
+        {user + "&username=kid%00&passwd=c0de", "ERROR=7"},
+        {user + "&username=kid%00zzz&passwd=c0de", "ERROR=7"},
+        {user + "&username=ki%zz&passwd=c0de", "ERROR=7"},
+        {user + "&username=kid%&passwd=c0de", "ERROR=7"},
         {"from=dashboard&passwd=5ecre7&valid_time=60", ""},
         {"passwd=5ecre7&valid_time=60", ""},
     };
@@ -478,6 +483,13 @@ TEST_F(Endpoints, APcReportsOnlyForItselfAndOnlyInFull) {
         {"action=chk&CHK=NOSEE" + identityAt(pc1, "192.168.0.0101"), pc1,
          "SetException FAIL\r\n\r\n"},
         {replaceAll(scanOf(pc2), pc2.ip.str(), pc1.ip.str()), pc2, "SetVA FAIL\r\n\r\n"},
+        // A field that does not decode is taken neither cut nor as it came.
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, pc2.ip.str() + "%00x"), pc2,
+         "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityOf(pc2, "den%zz"), pc2, "SetException FAIL\r\n\r\n"},
+        {replaceAll(scanOf(pc2), "&MAC=", "&MAC=%"), pc2, "SetVA FAIL\r\n\r\n"},
+        {replaceAll(scanOf(pc2), "=%35", "=5%00"), pc2, "SetVA FAIL\r\n\r\n"},
+        {scanOf(pc2, "&T=1:a;%"), pc2, "SetVA FAIL\r\n\r\n"},
         {scanOf(pc1), pc1, noReply},  // It has no record.
         {replaceAll(scanOf(pc2), "TROJAN_COUNT", "X"), pc2, noReply},
         {replaceAll(scanOf(pc2), "HostName", "X"), pc2, noReply},
