@@ -355,13 +355,16 @@ TEST_F(Filter, ALogonEndsAsItsModeSays) {
     }
 }
 
-TEST_F(Filter, ALogonToAnAccountThatIsGoneMustBeMadeAgain) {
+TEST_F(Filter, ALogonToAnAccountThatIsGoneOrDisabledMustBeMadeAgain) {
     for (int account : {-1, 5, 10, 30000}) {
         logOn(pc1, account, SessionMode::NoLimit);
         EXPECT_EQ(visit(adultSite), NotLoggedOn) << account;
     }
     logOn(pc1, strict, SessionMode::NoLimit);
-    configure({{"user1_name", "grandma"}, {"user1_catetory_preset", "4"}});
+    EXPECT_EQ(visit(adultSite), BlockUserDenied);
+    configure({{"user1_status", "0"}});
+    EXPECT_EQ(visit(adultSite), NotLoggedOn);
+    configure({{"user1_status", "1"}, {"user1_name", "grandma"}, {"user1_catetory_preset", "4"}});
     EXPECT_EQ(visit(adultSite), NotLoggedOn);
 }
 
