@@ -141,7 +141,7 @@ int readConfig(const bvcfg_handle* file, UrlFilterConfig& config) {
     if (file) readHardwareKeys(hardware, config);
     readPolicy(policy, defaultPresetKey, config.defaultPolicy);
     for (int index = 0; index < accountCount; ++index) {
-        readAccount({file, filterModule, accountKey(index, "")}, config.accounts[index]);
+        config.accounts[index] = bvReadUrlFilterUser(file, index);
     }
     return filter.fallbacks() + policy.fallbacks() + proxy.fallbacks() + hardware.fallbacks();
 }
@@ -161,6 +161,12 @@ void AddOneSelectItem(std::string& list, size_t& room, std::string_view name) {
 }
 
 }  // namespace
+
+UrlFilterUser bvReadUrlFilterUser(const bvcfg_handle* file, int index) {
+    UrlFilterUser account{};
+    readAccount({file, filterModule, accountKey(index, "")}, account);
+    return account;
+}
 
 int bvLoadUrlFilterConf(const std::string& path) {
     // Read before the record is locked: the file's lock may be long in coming.
@@ -187,8 +193,10 @@ int SetUrlConf(const UrlFilterConfig& config) {
 const UrlFilterPolicy* bvSetCurrentPolicyByUser(std::string_view name, int index,
                                                 const UrlFilterConfig& config) {
     if (name.empty()) return &config.defaultPolicy;
-    if (!isAccountIndex(index) || config.accounts[index].name != name) return nullptr;
-    return &config.accounts[index].policy;
+    if (!isAccountIndex(index)) return nullptr;
+    const UrlFilterUser& account = config.accounts[index];
+    if (!account.isEnabled() || account.name != name) return nullptr;
+    return &account.policy;
 }
 
 std::string bvGetUserOptions(size_t capacity) {
@@ -196,7 +204,7 @@ std::string bvGetUserOptions(size_t capacity) {
     if (CopyUrlConfToLocal(config) != 0) return {};
     std::string options;
     for (const UrlFilterUser& account : config.accounts) {
-        if (account.name.empty() || account.status == 0) continue;
+        if (!account.isEnabled()) continue;
         AddOneSelectItem(options, capacity, account.name);
     }
     return options;

@@ -12,6 +12,7 @@
 #include "bvss/bvURLCategory.h"
 #include "bvss/bvURLFilterSchedule.h"
 #include "libbvClientInfo/client_record.h"
+#include "libbvcfg/bvcfg.h"
 
 namespace qm7 {
 
@@ -37,6 +38,10 @@ struct UrlFilterUser {
     Padding<1> padding;
     uint16_t status;  // 1 enabled.
     UrlFilterPolicy policy;
+
+    // The one judgement of which accounts may be used: the login list offers these, a logon finds
+    // only these and the filter applies only their policies.
+    bool isEnabled() const { return !name.empty() && status == 1; }
 };
 static_assert(sizeof(UrlFilterUser) == 386);
 
@@ -86,12 +91,16 @@ static_assert(offsetof(UrlFilterConfig, accounts) == 1384);
 // -1 also when the file could not be read, and the record then holds the built-in defaults.
 int bvLoadUrlFilterConf(const std::string& path);
 
+// Account `index` of the file, as the shared record holds it once loaded: without a name where the
+// file has no account there or one of its keys is unusable.
+UrlFilterUser bvReadUrlFilterUser(const bvcfg_handle* file, int index);
+
 // 0, or -1 with nothing copied. The record is all zero until wardproxy has loaded it.
 int CopyUrlConfToLocal(UrlFilterConfig& config);
 int SetUrlConf(const UrlFilterConfig& config);
 
 // The policy of the account that a PC is logged on to, or the default policy when `name` is empty.
-// Null when the record no longer has that account at that index.
+// Null when the record no longer has that account at that index, or no longer enables it.
 const UrlFilterPolicy* bvSetCurrentPolicyByUser(std::string_view name, int index,
                                                 const UrlFilterConfig& config);
 

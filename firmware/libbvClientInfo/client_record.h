@@ -115,10 +115,10 @@ struct ClientParental {
     Be32 lastActivity, logonTime;
     Be<SessionMode> mode;
     Padding<2> padding1;
-    Be32 validTime;  // Seconds. 0 lifts the limit of a ValidTime session and of an override alike.
+    Be32 validTime;  // Seconds of a ValidTime session; 0 lifts its limit.
     Be<int16_t> superuserOverride;
     Padding<2> padding2;
-    Be32 overrideEnd;
+    Be32 overrideEnd;  // 0: the override has no end.
 
     // The filter and the report both judge a session by these, so that the report never shows
     // what the filter does not apply.
@@ -145,7 +145,7 @@ struct ClientParental {
 
     bool overrideHoldsAt(uint32_t now, FilterMode filter) const {
         if (filter != FilterMode::OnePolicy || superuserOverride == 0) return false;
-        return validTime == 0 || now < overrideEnd;
+        return overrideEnd == 0 || now < overrideEnd;
     }
 };
 static_assert(sizeof(ClientParental) == 60);

@@ -3,6 +3,7 @@
 import configparser
 import hashlib
 import random
+import re
 import socket
 import struct
 import urllib.parse
@@ -371,6 +372,108 @@ def test_a_posted_name_is_decoded_once_and_the_password_picks_among_alike_names(
             page = parental.curl(f"http://{LAN_ADDRESS}/brisvane/bvLogon.cgi", "--data", body)
             assert answer in page, name
             assert (session_of(pc)[0], parental.visit(GAMES)) == (user, games), (name, digest)
+
+
+def test_a_logon_that_the_mode_ignores_changes_nothing_that_the_filter_applies(new_board):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board = parental.board
+    pc1, pc2 = board.pc1, board.pc2
+    pc2.lease()
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    timed_child = {"from": "useroverride", "username": "child", "passwd": CHILD, "valid_time": 300}
+
+    # With accounts: a parent's override, which the filter ignores here, cannot lengthen a session.
+    for pc in (pc1, pc2):
+        assert "Logon successful." in logon(pc, **timed_child)
+    assert dashboard_logon(pc1, 0) == "OK"
+    assert "Logon successful." in logon(pc2, **{"from": "superuser", "passwd": PARENT, "valid_time": 0})
+    assert session_of(pc1) == session_of(pc2) == ("child", "0")
+    board.set_clock("2030-01-01 12:06")
+    assert session_of(pc1) == session_of(pc2) == ("", "0")
+    assert parental.visit(SITE) == parental.visit(SITE, pc=pc2) == "login"
+
+    # With one policy for all: a child's logon, which the filter ignores here, cannot end or
+    # shorten the parent's override.
+    parental.reload()
+    logout(pc1, pc2)
+    wait_for(lambda: parental.visit(ADULT, pc=pc2) == "blocked", "one policy for all")
+    assert dashboard_logon(pc1, 0) == dashboard_logon(pc2, 0) == "OK"
+    assert dashboard_logon(pc1, 86400, "child") == "OK"
+    assert "Logon successful." in logon(pc1, **{**timed_child, "valid_time": 60})
+    assert session_of(pc1) == session_of(pc2) == ("", "1")
+    assert parental.visit(ADULT) == parental.visit(ADULT, pc=pc2) == "site"
+    board.set_clock("2030-01-03 12:00")
+    assert session_of(pc1) == session_of(pc2) == ("", "1")
+    assert parental.visit(ADULT) == parental.visit(ADULT, pc=pc2) == "site"
+
+
+def login_list(parental):
+    """The names that the login page offers pc1; nothing when it is shown none."""
+    page = parental.curl(f"http://{SITE}/")
+    if verdict(page) != "login":
+        return None
+    return re.findall(r'<option value="[^"]*">([^<]*)</option>', page)
+
+
+def test_an_account_that_the_filter_leaves_out_cannot_log_on(new_board):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board = parental.board
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    user = {"from": "user", "username": "child", "passwd": CHILD}
+    dashboard = {**user, "from": "dashboard_peruser", "valid_time": 0}
+
+    for change in ({"user1_status": 2}, {"user1_status": -1}, {"user1_catetory_preset": 9}):
+        parental.reload(**ACCOUNTS, **change)
+        logout(board.pc1)
+        wait_for(lambda: login_list(parental) == ["parent"], f"the login list with {change}")
+        assert "Internal Error: 7" in logon(board.pc1, **user), change
+        assert logon(board.pc1, **dashboard) == "ERROR=7", change
+        assert session_of(board.pc1) == ("", "0")
+        assert parental.visit(SITE) == "login"
+
+    # The same account, once the filter can apply it, logs on.
+    parental.reload(**ACCOUNTS)
+    wait_for(lambda: login_list(parental) == ["parent", "child"], "the child's account")
+    assert "Logon successful." in logon(board.pc1, **user)
+    assert session_of(board.pc1) == ("child", "0")
+
+
+def test_a_posted_text_that_does_not_decode_is_refused_not_cut(new_board):
+    parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
+    board, pc = parental.board, parental.board.pc1
+    board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
+    address = pc.lease()
+    # A PC with a record, so that the report tells it of its session.
+    assert "Logon successful." in logon(pc, **{"from": "user", "username": "child", "passwd": CHILD})
+    logout(pc)
+
+    def raw(path, body):
+        url = f"http://{LAN_ADDRESS}{path}"
+        return parental.curl(url, "--data-binary", body, "-w", "%{http_code}")
+
+    for name in ("child%00zzz", "child%00", "chi%zz", "child%", "child%0"):
+        for form, refused in (("user", "Internal Error: 7"), ("dashboard_peruser", "ERROR=7")):
+            body = f"from={form}&valid_time=0&passwd={CHILD}&username={name}"
+            assert refused in raw("/brisvane/bvLogon.cgi", body), (form, name)
+            assert session_of(pc) == ("", "0"), (form, name)
+    body = f"from=user&passwd={CHILD}&username=chil%64"
+    assert "Logon successful." in raw("/brisvane/bvLogon.cgi", body)
+    assert session_of(pc) == ("child", "0")
+
+    # Nor does a path or a report's field that does not decode count as a cut or literal copy.
+    for path in ("/brisvane/bvLogout.cgi%00.gif", "/brisvane/bvLogout.cgi%zz"):
+        assert raw(path, "from=dashboard").endswith("400"), path
+        assert session_of(pc) == ("child", "0"), path
+    own = {"action": "chk", "CHK": "NOSEE", "IP": address, "HostName": pc.name, "MAC": pc.mac}
+
+    def exception(**spoilt):
+        fields = "&".join(f"{key}={value}" for key, value in {**own, **spoilt}.items())
+        answer = raw("/brisvane/bv_GetReport.cgi", fields)
+        return answer, report(pc).get("Client_Report_0", "ISEXPREPORT", fallback="0")
+
+    for spoilt in ({"IP": f"{address}%00x"}, {"HostName": f"{pc.name}%zz"}, {"MAC": f"{pc.mac}%"}):
+        assert exception(**spoilt) == ("SetException FAIL\r\n\r\n200", "0"), spoilt
+    assert exception() == ("SetException SUCCESS\r\n\r\n200", "1")
 
 
 def test_the_report_of_sixteen_full_clients_comes_whole(board):

@@ -16,21 +16,30 @@ size_t slashBefore(const std::string& path, size_t end) {
 
 }  // namespace
 
-std::string strdecode(std::string_view text) {
+std::optional<std::string> strdecode(std::string_view text) {
     std::string decoded;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '+') {
             c = ' ';
-        } else if (c == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) &&
-                   isHexDigit(text[i + 2])) {
+        } else if (c == '%') {
+            if (i + 2 >= text.size() || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])) {
+                return std::nullopt;
+            }
             c = static_cast<char>(hexit(text[i + 1]) << 4 | hexit(text[i + 2]));
             i += 2;
         }
-        if (c == '\0') break;
+        if (c == '\0') return std::nullopt;
         decoded += c;
     }
     return decoded;
+}
+
+std::string_view encodedPrefix(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return text;
+    text = text.substr(0, limit);
+    const size_t escape = text.find('%', limit < 2 ? 0 : limit - 2);
+    return text.substr(0, escape);
 }
 
 std::string b64_decode(std::string_view text, size_t limit) {
@@ -83,9 +92,9 @@ std::vector<FormPair> decodeForm(std::string_view text, size_t limit) {
     for (std::string_view pair : split(text, '&')) {
         if (pairs.size() == limit) break;
         const size_t equals = pair.find('=');
-        if (equals != npos) {
-            pairs.push_back(
-                {std::string(pair.substr(0, equals)), strdecode(pair.substr(equals + 1))});
+        const auto value = equals == npos ? std::nullopt : strdecode(pair.substr(equals + 1));
+        if (value) {
+            pairs.push_back({std::string(pair.substr(0, equals)), *value});
         } else if (!pair.empty()) {
             std::puts("HTTP: key pair error!");
         }

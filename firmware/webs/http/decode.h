@@ -9,8 +9,12 @@
 
 namespace qm7 {
 
-// "%XX" becomes its byte and "+" a space; any other "%" stays. A decoded NUL ends the text.
-std::string strdecode(std::string_view text);
+// "%XX" becomes its byte and "+" a space. Nothing for a "%" without two hexadecimal digits after it
+// or for a zero byte: readers take such a text in different ways, so none may act on it.
+std::optional<std::string> strdecode(std::string_view text);
+
+// The first `limit` bytes of an encoded text, less an escape that the limit would cut.
+std::string_view encodedPrefix(std::string_view text, size_t limit);
 
 // At most `limit` bytes. Characters outside the base64 alphabet are skipped.
 std::string b64_decode(std::string_view text, size_t limit);
@@ -30,7 +34,8 @@ struct FormPair {
     std::string value;  // Decoded.
 };
 
-// The first `limit` pairs of "a=1&b=2". A pair without "=" is reported and skipped.
+// The first `limit` pairs of "a=1&b=2". A pair without "=", or whose value does not decode, is
+// reported and skipped.
 std::vector<FormPair> decodeForm(std::string_view text, size_t limit);
 
 }  // namespace qm7

@@ -21,7 +21,8 @@ int WebVar::postedNumber(std::string_view name, int absent) const {
 
 int get_key_value(const WebVar& request, std::string_view key) {
     const auto pair = std::ranges::find_if(request.pairs, [&](const FormPair& candidate) {
-        return equalsNoCase(strdecode(candidate.name), key);
+        const auto name = strdecode(candidate.name);
+        return name && equalsNoCase(*name, key);
     });
     return pair == request.pairs.end() ? -1 : static_cast<int>(pair - request.pairs.begin());
 }

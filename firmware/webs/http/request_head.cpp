@@ -72,12 +72,13 @@ Method methodNamed(std::string_view name) {
     return equalsNoCase(name, "POST") ? Method::Post : Method::Unknown;
 }
 
-// False when the path does not stay below the root.
+// False when the path does not decode or does not stay below the root.
 bool readTarget(std::string_view target, RequestHead& head) {
     const size_t mark = target.find('?');
     if (mark != npos) head.query = target.substr(mark + 1);
-    head.path = strdecode(target.substr(0, mark));
-    if (!head.path.starts_with('/')) return false;
+    auto path = strdecode(target.substr(0, mark));
+    if (!path || !path->starts_with('/')) return false;
+    head.path = std::move(*path);
     head.file = de_dotdot(head.path.substr(1));
     return !head.file.starts_with('/') && !head.file.starts_with("../") && head.file != "..";
 }

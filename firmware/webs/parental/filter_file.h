@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "bvss/bvURLFilterConf.h"
 #include "bvss/bvURLFilterKeys.h"
 #include "libbvcfg/bvcfg.h"
 
@@ -17,6 +18,8 @@ public:
     bool has(std::string_view key) const { return find(key).has_value(); }
     // Empty for a missing key. The view lasts as long as this object.
     std::string_view text(std::string_view key) const { return find(key).value_or(""); }
+    // Account `index` as the filter will read it.
+    UrlFilterUser account(int index) const { return bvReadUrlFilterUser(file_, index); }
 
 private:
     std::optional<std::string_view> find(std::string_view key) const {

@@ -86,10 +86,10 @@ std::string bvShowLogoutPage(std::string_view from) {
 EndpointReply bvLogonCgi(const EndpointCall& call) {
     const auto field = [&](std::string_view key) { return call.value(key).value_or(""); };
     const std::string_view from = field("from");
-    // A form encodes the name as any posted text: "+" is a space, "%2B" a plus.
-    const std::string username = strdecode(field("username"));
-    const Credentials posted{username, field("passwd"), field("valid_time")};
-    const std::string url = strdecode(field("req_url")), category = strdecode(field("category"));
+    const Credentials posted{field("username"), field("passwd"), field("valid_time")};
+    // Only shown or followed: a text that does not decode is left out, never shown cut.
+    const std::string url = strdecode(field("req_url")).value_or("");
+    const std::string category = strdecode(field("category")).value_or("");
 
     const auto result = verify(from, posted, call.peer);
     if (!result) return "";

@@ -25,32 +25,55 @@ constexpr ScanNumber scanNumbers[] = {
     {"SPYWARE_COUNT", &ClientVA::spywareCount},   {"SCAN_DATE", &ClientVA::scanDate},
 };
 
-// The slot's limit counts the characters as they were posted.
-template <size_t N>
-void decodeInto(Text<N>& slot, std::string_view posted) {
-    slot = strdecode(posted.substr(0, slot.capacity));
-}
+// The caller's fields, decoded. One that does not decode spoils the whole post, which is then
+// refused: no part of it is stored cut or as it came.
+class PostedFields {
+public:
+    explicit PostedFields(const EndpointCall& call) : call_(call) {}
 
-std::optional<ClientIdentity> postedIdentity(const EndpointCall& call) {
-    const auto ip = call.value("IP"), hostName = call.value("HostName"), mac = call.value("MAC");
-    if (!ip || !hostName || !mac) return std::nullopt;
+    bool spoilt() const { return spoilt_; }
+
+    // Nothing when the field is missing. At most `limit` characters, counted as they were posted.
+    std::optional<std::string> decoded(std::string_view key, size_t limit = SIZE_MAX) {
+        const auto posted = call_.value(key);
+        if (!posted) return std::nullopt;
+        auto text = strdecode(encodedPrefix(*posted, limit));
+        if (!text) spoilt_ = true;
+        return text.value_or("");
+    }
+    // False when the field is missing; the slot is then empty.
+    template <size_t N>
+    bool decodeInto(Text<N>& slot, std::string_view key) {
+        const auto text = decoded(key, slot.capacity);
+        slot = text.value_or("");
+        return text.has_value();
+    }
+
+private:
+    const EndpointCall& call_;
+    bool spoilt_ = false;
+};
+
+std::optional<ClientIdentity> postedIdentity(PostedFields& posted) {
+    const auto ip = posted.decoded("IP"), mac = posted.decoded("MAC");
+    ClientIdentity identity{};
+    if (!posted.decodeInto(identity.hostName, "HostName") || !ip || !mac) return std::nullopt;
     // Only a plain dotted address can be the caller's; anything else reads as none.
-    ClientIdentity identity{Ipv4::parse(strdecode(*ip)).value_or(Ipv4{})};
-    decodeInto(identity.hostName, *hostName);
-    StrToMac(strdecode(*mac), identity.mac);
+    identity.ip = Ipv4::parse(*ip).value_or(Ipv4{});
+    StrToMac(*mac, identity.mac);
     return identity;
 }
 
-std::optional<ClientVA> postedScan(const EndpointCall& call) {
+std::optional<ClientVA> postedScan(PostedFields& posted) {
     ClientVA scan{};
     for (const auto& [key, field] : scanNumbers) {
-        const auto number = call.value(key);
+        const auto number = posted.decoded(key);
         if (!number) return std::nullopt;
-        scan.*field = static_cast<uint32_t>(leadingNumber(strdecode(*number)));
+        scan.*field = static_cast<uint32_t>(leadingNumber(*number));
     }
     for (size_t i = 0; i < MsgVA.size(); ++i) {
         auto& list = scan.lists[i];
-        decodeInto(list, call.value(MsgVA[i]).value_or(""));
+        posted.decodeInto(list, MsgVA[i]);
         // A finding without its ";" may have been cut short.
         const size_t lastEnd = list.view().rfind(';');
         list = list.view().substr(0, lastEnd == std::string_view::npos ? 0 : lastEnd + 1);
@@ -74,24 +97,27 @@ std::string saveAndConfirm(std::string_view operation) {
 
 EndpointReply putScan(const EndpointCall& call) {
     constexpr std::string_view operation = "SetVA";
-    const auto identity = postedIdentity(call);
+    PostedFields posted(call);
+    const auto identity = postedIdentity(posted);
     if (!identity) return std::nullopt;
-    if (!isCaller(*identity, call)) return refuse(operation);
+    if (posted.spoilt() || !isCaller(*identity, call)) return refuse(operation);
     if (ClientInfo client; bvci_GetClient(identity->mac, client) != 0) {
         std::puts("there is no such client record in client information table, just return");
         return std::nullopt;
     }
-    const auto scan = postedScan(call);
+    const auto scan = postedScan(posted);
     if (!scan) return std::nullopt;
+    if (posted.spoilt()) return refuse(operation);
     return bvci_SetVA(*identity, *scan) == 0 ? saveAndConfirm(operation) : refuse(operation);
 }
 
 EndpointReply setReportException(const EndpointCall& call) {
     constexpr std::string_view operation = "SetException";
-    const auto identity = postedIdentity(call);
+    PostedFields posted(call);
+    const auto identity = postedIdentity(posted);
     const auto choice = identity ? call.value("CHK") : std::nullopt;
     if (!choice) return std::nullopt;
-    if (!isCaller(*identity, call)) return refuse(operation);
+    if (posted.spoilt() || !isCaller(*identity, call)) return refuse(operation);
 
     ClientInfo client;
     ClientExp flags = bvci_GetClient(identity->mac, client) == 0

@@ -8,6 +8,7 @@
 #include "bvss/bvnfRequestInterface.h"
 #include "libbvClientInfo/bvClientInfo.h"
 #include "libbvClientInfo/bvIPMAC.h"
+#include "webs/http/decode.h"
 #include "webs/parental/filter_file.h"
 
 namespace qm7 {
@@ -27,11 +28,12 @@ LogonResult checkPassword(std::string_view stored, std::string_view posted) {
 }
 
 // The enabled accounts that answer to `name`: those of that whole name, then those that the login
-// list shows by it, each in account order. Names that the list cuts to one may be several.
+// list shows by it, each in account order. Names that the list cuts to one may be several. Only an
+// account that the filter will apply counts, so that a logon never succeeds to no effect.
 std::vector<int> accountsNamed(const FilterFile& file, std::string_view name) {
     std::vector<int> accounts, byListedName;
     for (int index = 0; index < accountCount && !name.empty(); ++index) {
-        if (leadingNumber(file.text(accountKey(index, "status"))) == 0) continue;
+        if (!file.account(index).isEnabled()) continue;
         const std::string_view stored = file.text(accountKey(index, "name"));
         if (stored == name) {
             accounts.push_back(index);
@@ -49,8 +51,11 @@ struct AccountChoice {
     LogonResult failure = LogonResult::NoSuchAccount;
 };
 AccountChoice chooseAccount(const FilterFile& file, const Credentials& posted) {
+    // A name that does not decode names nobody: it is never matched on a cut or literal copy.
+    const auto name = strdecode(posted.username);
+    if (!name) return {};
     AccountChoice choice;
-    for (int index : accountsNamed(file, posted.username)) {
+    for (int index : accountsNamed(file, *name)) {
         const LogonResult checked =
             checkPassword(file.text(accountKey(index, "pass")), posted.passwd);
         if (checked == LogonResult::Done) return {index};
@@ -87,17 +92,11 @@ LogonResult storeLogon(Ipv4 client, std::optional<uint32_t> validTime, const cha
     return LogonResult::Done;
 }
 
-// The parent's override shares `validTime` with the session, and a 0 there would make it endless.
-// So while one is set, a session without a time limit says that by its mode alone.
+// An account's logon writes only the session's fields, and the parent's override only its own, so
+// that a logon which the filter's mode ignores leaves alone what it does apply.
 void limitSession(ClientParental& session, SessionMode mode, uint32_t validTime) {
-    const bool timedOverride = session.superuserOverride != 0 && session.validTime != 0;
-    if (timedOverride && validTime == 0 && mode == SessionMode::ValidTime) {
-        mode = SessionMode::NoLimit;
-    }
     session.mode = mode;
-    if (mode == SessionMode::ValidTime || (mode == SessionMode::IdleTimeout && !timedOverride)) {
-        session.validTime = validTime;
-    }
+    if (mode != SessionMode::NoLimit) session.validTime = validTime;
 }
 
 SessionMode modeFor(LogonKind kind, const FilterFile& file) {
@@ -117,8 +116,7 @@ LogonResult bvVerifySuperuserPassword(const Credentials& posted, Ipv4 client) {
     return storeLogon(client, validTimeOf(posted), __func__,
                       [](ClientParental& session, uint32_t validTime) {
                           session.superuserOverride = 1;
-                          session.validTime = validTime;
-                          session.overrideEnd = bvci_Now() + validTime;
+                          session.overrideEnd = validTime == 0 ? 0 : bvci_Now() + validTime;
                       });
 }
 

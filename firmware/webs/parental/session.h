@@ -23,9 +23,9 @@ enum class LogonResult {
     UnknownClient = 9,
 };
 
-// The texts that were posted, the name decoded; one that was not posted is empty.
+// The texts as they were posted; one that was not posted is empty.
 struct Credentials {
-    std::string_view username;    // As the login list shows it, or whole.
+    std::string_view username;    // Encoded as a form encodes it: "+" is a space, "%2B" a plus.
     std::string_view passwd;      // The password's MD5 digest, in lower-case hexadecimal.
     std::string_view valid_time;  // Seconds, up to a day; 0 is unlimited.
 };

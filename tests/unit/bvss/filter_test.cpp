@@ -355,13 +355,16 @@ TEST_F(Filter, ALogonEndsAsItsModeSays) {
     }
 }
 
-TEST_F(Filter, ALogonToAnAccountThatIsGoneMustBeMadeAgain) {
+TEST_F(Filter, ALogonToAnAccountThatIsGoneOrDisabledMustBeMadeAgain) {
     for (int account : {-1, 5, 10, 30000}) {
         logOn(pc1, account, SessionMode::NoLimit);
         EXPECT_EQ(visit(adultSite), NotLoggedOn) << account;
     }
     logOn(pc1, strict, SessionMode::NoLimit);
-    configure({{"user1_name", "grandma"}, {"user1_catetory_preset", "4"}});
+    EXPECT_EQ(visit(adultSite), BlockUserDenied);
+    configure({{"user1_status", "0"}});
+    EXPECT_EQ(visit(adultSite), NotLoggedOn);
+    configure({{"user1_status", "1"}, {"user1_name", "grandma"}, {"user1_catetory_preset", "4"}});
     EXPECT_EQ(visit(adultSite), NotLoggedOn);
 }
 
@@ -376,8 +379,10 @@ TEST_F(Filter, AParentsOverrideFreesOnePcForItsTime) {
     EXPECT_EQ(pc1.record().parental.superuserOverride, 0);
 
     bvci_SetParental(pc1.identity(), {.superuserOverride = 1, .overrideEnd = wallClock()});
+    EXPECT_EQ(visit(adultSite), Block) << "an override ends at its end time";
+    bvci_SetParental(pc1.identity(), {.validTime = 60, .superuserOverride = 1});
     sleepFor(100000s);
-    EXPECT_EQ(visit(adultSite), Allow) << "a valid time of 0 has no end";
+    EXPECT_EQ(visit(adultSite), Allow) << "an override without an end time has none";
 }
 
 }  // namespace

@@ -12,14 +12,28 @@ namespace {
 using namespace std::literals;
 using TextCase = std::pair<const char*, const char*>;
 
-TEST(Decode, UrlText) {
-    for (auto [sent, meant] : {TextCase{"my+net%21", "my net!"},
-                               {"a%2fb%2F", "a/b/"},
-                               {"%zz%4", "%zz%4"},
-                               {"100%", "100%"},
-                               {"%2541", "%41"},
-                               {"end%00hidden", "end"}}) {
-        EXPECT_EQ(strdecode(sent), meant);
+TEST(Decode, UrlTextAndOnlyTextThatEveryReaderTakesAlike) {
+    using Decoded = std::pair<const char*, std::optional<std::string>>;
+    for (const auto& [sent, meant] : {Decoded{"my+net%21", "my net!"},
+                                      {"a%2fb%2F", "a/b/"},
+                                      {"%2541", "%41"},
+                                      {"", ""},
+                                      {"%zz", std::nullopt},
+                                      {"a%4", std::nullopt},
+                                      {"100%", std::nullopt},
+                                      {"%%41", std::nullopt},
+                                      {"end%00hidden", std::nullopt},
+                                      {"end%00", std::nullopt}}) {
+        EXPECT_EQ(strdecode(sent), meant) << sent;
+    }
+    // A limit never leaves half an escape behind, nor cuts a text that it does not reach.
+    for (auto [sent, limit, kept] : {std::tuple{"ab%41", 5, "ab%41"},
+                                     {"ab%41", 4, "ab"},
+                                     {"ab%41", 3, "ab"},
+                                     {"ab%41", 2, "ab"},
+                                     {"ab%4", 9, "ab%4"},
+                                     {"%", 0, ""}}) {
+        EXPECT_EQ(encodedPrefix(sent, limit), kept) << sent << " " << limit;
     }
 }
 
@@ -59,6 +73,12 @@ TEST(Form, TheLastPairOfANameCountsAndButtonsMatchLoosely) {
     EXPECT_EQ(request.postedNumber("editRow", -1), -1);
     EXPECT_EQ(get_key_value(request, "add_user"), 3);
     EXPECT_EQ(get_key_value(request, "add"), -1);
+
+    // A value or a name that does not decode is nobody's: not taken cut, nor as it came.
+    request.pairs = decodeForm("n=a%00b&m=%zz&k=1%&Add%00user=x&j=ok", 300);
+    for (const char* name : {"n", "m", "k"}) EXPECT_EQ(request.posted(name), std::nullopt) << name;
+    EXPECT_EQ(request.posted("j"), "ok");
+    EXPECT_EQ(get_key_value(request, "add"), -1);
     EXPECT_EQ(decodeForm("a=1&b=2&c=3", 2).size(), 2u);
 }
 
@@ -90,6 +110,8 @@ TEST(RequestHead, Verdicts) {
         {"GET x HTTP/1.0\r\n", Malformed},
         {"GET /.. HTTP/1.0\r\n", Malformed},
         {"GET /%2e%2e/x HTTP/1.0\r\n", Malformed},
+        {"GET /index.html%00.gif HTTP/1.0\r\n", Malformed},
+        {"GET /%zz HTTP/1.0\r\n", Malformed},
         {"GET //x HTTP/1.0\r\n", Malformed},
         {"POST /x HTTP/1.0\r\nContent-Length: -1\r\n", Malformed},
         {"OPTIONS * HTTP/1.0\r\n", UnknownMethod},

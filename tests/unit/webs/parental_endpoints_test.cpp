@@ -33,6 +33,7 @@ protected:
                    {"user1_status", "1"},          {"user1_pass", "c0de"},
                    {"user1_catetory_preset", "0"}, {"user2_name", "kid"},
                    {"user2_status", "1"},          {"user2_pass", "1a7e"},
+                   {"user2_catetory_preset", "0"}, {"user4_catetory_preset", "0"},
                    {"user3_name", "<Ann> Lee"},    {"user3_status", "1"},
                    {"user3_pass", "a11"},          {"user3_catetory_preset", "4"},
                    {"user4_name", "nopass"},       {"user4_status", "1"},
@@ -137,6 +138,11 @@ TEST_F(Endpoints, AFailedLogonSaysWhyAndStartsNoSession) {
         {user + "&username=nopass&passwd=x", "ERROR=3"},
         {user + "&username=kid&passwd=01d", "PASSERROR"},
         {user + "&username=kid&passwd=f00", "PASSERROR"},
+        // A name that does not decode is matched neither cut nor as it came.
+        {user + "&username=kid%00&passwd=c0de", "ERROR=7"},
+        {user + "&username=kid%00zzz&passwd=c0de", "ERROR=7"},
+        {user + "&username=ki%zz&passwd=c0de", "ERROR=7"},
+        {user + "&username=kid%&passwd=c0de", "ERROR=7"},
         {"from=dashboard&passwd=5ecre7&valid_time=60", ""},
         {"passwd=5ecre7&valid_time=60", ""},
     };
@@ -144,6 +150,18 @@ TEST_F(Endpoints, AFailedLogonSaysWhyAndStartsNoSession) {
         EXPECT_EQ(logon(body), answer) << body;
         EXPECT_TRUE(isAllZero(pc1.record().parental)) << body;
     }
+
+    // An account that the filter's record leaves out, for a status or a key it cannot use, is none.
+    for (const auto& [key, value] :
+         {std::pair{"user1_status", "2"}, {"user1_status", "-1"}, {"user1_catetory_preset", "9"}}) {
+        setFilter({{"user1_status", "1"}, {"user1_catetory_preset", "0"}, {"user2_status", "0"}});
+        setFilter({{key, value}});
+        EXPECT_THAT(bvGetUserOptions(), Not(HasSubstr(">kid<"))) << key << "=" << value;
+        EXPECT_EQ(logon(user + "&username=kid&passwd=c0de"), "ERROR=7") << key << "=" << value;
+        EXPECT_TRUE(isAllZero(pc1.record().parental)) << key << "=" << value;
+    }
+    setFilter({{"user1_catetory_preset", "0"}});
+    EXPECT_EQ(logon(user + "&username=kid&passwd=c0de"), "OK");
 
     const std::string good = parent + "&valid_time=86400";
     EXPECT_EQ(logon(good, stranger), "ERROR=5");
@@ -276,23 +294,49 @@ TEST_F(Endpoints, ANameIsReadAsAFormEncodesItAndThePasswordPicksAmongAlikeNames)
     }
 }
 
-TEST_F(Endpoints, AnOverrideEndsAtItsTimeWhoeverLogsOnMeanwhile) {
-    for (const char* meanwhile : {"", "from=user&username=kid&passwd=c0de",
-                                  "from=useroverride&username=kid&passwd=c0de&valid_time=0",
-                                  "from=useroverride&username=kid&passwd=c0de&valid_time=900"}) {
+// Each kind of logon writes only its own times, so that one which the filter's mode ignores changes
+// nothing that the filter applies.
+TEST_F(Endpoints, AnOverrideAndASessionEachKeepTheirTimeWhoeverLogsOnMeanwhile) {
+    const char* const accountLogons[] = {
+        "", "from=user&username=kid&passwd=c0de",
+        "from=useroverride&username=kid&passwd=c0de&valid_time=0",
+        "from=useroverride&username=kid&passwd=c0de&valid_time=900",
+        "from=dashboard_peruser&username=kid&passwd=c0de&valid_time=86400"};
+    for (const char* meanwhile : accountLogons) {
         logon("from=superuser&passwd=5ecre7&valid_time=300");
         logon(meanwhile);
         sleepFor(299s);
         EXPECT_TRUE(mayBrowse()) << meanwhile;
         sleepFor(1s);
         EXPECT_FALSE(mayBrowse()) << meanwhile;
-    }
 
-    logon("from=superuser&passwd=5ecre7&valid_time=0");
-    sleepFor(1000h);
-    EXPECT_TRUE(mayBrowse());
+        logon("from=superuser&passwd=5ecre7&valid_time=0");
+        logon(meanwhile);
+        sleepFor(1000h);
+        EXPECT_TRUE(mayBrowse()) << meanwhile;
+    }
     EXPECT_EQ(post<bvLogoutCgi>("from=dashboard"), "OK");
     EXPECT_FALSE(mayBrowse());
+
+    // With accounts the filter reads no override, and an override's logon leaves the session alone.
+    setFilter({{"per_user_setting", "1"}});
+    const auto filterSays = [] {
+        UrlFilterConfig config;
+        CopyUrlConfToLocal(config);
+        LanClient client(pc1.ip);
+        RatingResult rating;
+        return bvURLFilter(client, {.target = "/", .host = "a.test"}, config, rating);
+    };
+    for (const char* meanwhile : {"from=dashboard_perrouter&passwd=5ecre7&valid_time=0",
+                                  "from=superuser&passwd=5ecre7&valid_time=60"}) {
+        bvci_ResetClientTable();
+        logon("from=useroverride&username=kid&passwd=c0de&valid_time=300");
+        logon(meanwhile);
+        sleepFor(300s);
+        EXPECT_EQ(filterSays(), FilterResult::BlockUserDenied) << meanwhile;
+        sleepFor(1s);
+        EXPECT_EQ(filterSays(), FilterResult::LogonExpired) << meanwhile;
+    }
 }
 
 TEST_F(Endpoints, EachFormIsAnsweredWithItsOwnPageAndPostedTextIsNoMarkup) {
@@ -439,6 +483,13 @@ TEST_F(Endpoints, APcReportsOnlyForItselfAndOnlyInFull) {
         {"action=chk&CHK=NOSEE" + identityAt(pc1, "192.168.0.0101"), pc1,
          "SetException FAIL\r\n\r\n"},
         {replaceAll(scanOf(pc2), pc2.ip.str(), pc1.ip.str()), pc2, "SetVA FAIL\r\n\r\n"},
+        // A field that does not decode is taken neither cut nor as it came.
+        {"action=chk&CHK=NOSEE" + identityAt(pc2, pc2.ip.str() + "%00x"), pc2,
+         "SetException FAIL\r\n\r\n"},
+        {"action=chk&CHK=NOSEE" + identityOf(pc2, "den%zz"), pc2, "SetException FAIL\r\n\r\n"},
+        {replaceAll(scanOf(pc2), "&MAC=", "&MAC=%"), pc2, "SetVA FAIL\r\n\r\n"},
+        {replaceAll(scanOf(pc2), "=%35", "=5%00"), pc2, "SetVA FAIL\r\n\r\n"},
+        {scanOf(pc2, "&T=1:a;%"), pc2, "SetVA FAIL\r\n\r\n"},
         {scanOf(pc1), pc1, noReply},  // It has no record.
         {replaceAll(scanOf(pc2), "TROJAN_COUNT", "X"), pc2, noReply},
         {replaceAll(scanOf(pc2), "HostName", "X"), pc2, noReply},
