@@ -139,6 +139,25 @@ def test_a_posted_value_longer_than_its_field_is_refused_not_cut(board):
     assert number == struct.pack("16s", b"123456789012345")
 
 
+def test_a_post_with_a_field_that_does_not_decode_is_refused_whole(board):
+    """A page reads a field that it cannot find as off or as no row: one that does not decode must
+    not pass for missing, or it would switch the DHCP server off and say so nowhere."""
+    unchanged = Unchanged(board)
+    form = "/h_dhcp.cgi"
+    for body in [
+        b"dhcpsvr=1%zz&start_ip4=100&end_ip4=199&lease=86400",
+        b"dhcpsvr=1%&start_ip4=100&end_ip4=199&lease=86400",
+        b"dhcpsvr=1&start_ip4=100&end_ip4=199&lease=86400&static%zz=1",
+        b"dhcpsvr=1\0&start_ip4=100&end_ip4=199&lease=86400",
+        b"del_row=0%zz&entry=x",
+    ]:
+        headers = {"Content-Type": "application/x-www-form-urlencoded"}
+        reply = board.request("POST", form, body, headers)
+        assert reply.status == 400, body
+        unchanged.check(reply.text, "", body)
+    assert board.pc1.lease() == PC1_ADDRESS
+
+
 INVALID_CHOICE = "A field holds a value that the page does not offer. Nothing was changed."
 TOO_WIDE = "A number does not fit its field. Nothing was changed."
 

@@ -438,7 +438,7 @@ def test_an_account_that_the_filter_leaves_out_cannot_log_on(new_board):
     assert session_of(board.pc1) == ("child", "0")
 
 
-def test_a_posted_text_that_does_not_decode_is_refused_not_cut(new_board):
+def test_a_posted_text_that_does_not_decode_is_refused_not_cut(new_board, tmp_path):
     parental = Parental(new_board()).power_on(speed=10, **ACCOUNTS)
     board, pc = parental.board, parental.board.pc1
     board.set_clock("2030-01-01 12:00")  # Not the child's free hour.
@@ -456,6 +456,11 @@ def test_a_posted_text_that_does_not_decode_is_refused_not_cut(new_board):
             body = f"from={form}&valid_time=0&passwd={CHILD}&username={name}"
             assert refused in raw("/brisvane/bvLogon.cgi", body), (form, name)
             assert session_of(pc) == ("", "0"), (form, name)
+    # A zero byte that comes as it is cuts the name no more than an escaped one.
+    spool = tmp_path / "zero-byte"
+    spool.write_bytes(f"from=user&valid_time=0&passwd={CHILD}&username=child".encode() + b"\0zzz")
+    assert "Internal Error: 7" in raw("/brisvane/bvLogon.cgi", f"@{spool}")
+    assert session_of(pc) == ("", "0")
     body = f"from=user&passwd={CHILD}&username=chil%64"
     assert "Logon successful." in raw("/brisvane/bvLogon.cgi", body)
     assert session_of(pc) == ("child", "0")

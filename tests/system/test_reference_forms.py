@@ -477,6 +477,23 @@ def test_a_value_that_its_field_cannot_hold_is_refused_whole(web, form, fields):
     assert web.saves() == saves
 
 
+def test_a_form_with_a_value_that_does_not_decode_changes_nothing(web):
+    """A form reads a value that it cannot find as off, or a session selector as the first
+    session: one that does not decode must not pass for missing."""
+    record = web.router.record()
+    headers = {"Content-Type": "application/x-www-form-urlencoded"}
+    for form, body in [
+        ("setUpnp", b"enable=1%zz"),
+        ("setDmz", b"ms=1&enable=1%&ip1=192&ip2=168&ip3=0&ip4=44"),
+        ("setDmz", b"ms=1%&enable=1&ip1=192&ip2=168&ip3=0&ip4=55"),
+        ("setDmz", b"ms=1&enable=1&ip1=192&ip2=168&ip3=0&ip4=4%4"),
+        ("setUpnp", b"enable=1\0"),
+    ]:
+        reply = web.board.request("POST", f"/goform/asp_{form}", body, headers)
+        assert reply.status == 400, (form, body)
+        assert web.router.record() == record, (form, body)
+
+
 def test_the_account_form_takes_a_password_whole_or_not_at_all(web):
     assert web.post("setUser", {"account": "owner3", "password": "p" * 15}).status == 302
     assert web.board.get("/", auth=("owner3", "p" * 15)).status != 401

@@ -87,17 +87,24 @@ std::string de_dotdot(std::string path) {
     return path;
 }
 
-std::vector<FormPair> decodeForm(std::string_view text, size_t limit) {
+std::optional<std::vector<FormPair>> decodeForm(std::string_view text, size_t limit) {
     std::vector<FormPair> pairs;
     for (std::string_view pair : split(text, '&')) {
         if (pairs.size() == limit) break;
         const size_t equals = pair.find('=');
-        const auto value = equals == npos ? std::nullopt : strdecode(pair.substr(equals + 1));
-        if (value) {
-            pairs.push_back({std::string(pair.substr(0, equals)), *value});
-        } else if (!pair.empty()) {
-            std::puts("HTTP: key pair error!");
+        if (equals == npos) {
+            if (!pair.empty()) std::puts("HTTP: key pair error!");
+            continue;
         }
+        const std::string_view name = pair.substr(0, equals);
+        auto value = strdecode(pair.substr(equals + 1));
+        // A page reads a field it cannot find as off or empty, so one that does not decode must
+        // not simply be missing: the whole post goes.
+        if (!value || !strdecode(name)) {
+            std::puts("HTTP: key pair error!");
+            return std::nullopt;
+        }
+        pairs.push_back({std::string(name), std::move(*value)});
     }
     return pairs;
 }

@@ -34,8 +34,8 @@ struct FormPair {
     std::string value;  // Decoded.
 };
 
-// The first `limit` pairs of "a=1&b=2". A pair without "=", or whose value does not decode, is
-// reported and skipped.
-std::vector<FormPair> decodeForm(std::string_view text, size_t limit);
+// The first `limit` pairs of "a=1&b=2". A pair without "=" is reported and skipped; nothing when a
+// name or a value does not decode.
+[[nodiscard]] std::optional<std::vector<FormPair>> decodeForm(std::string_view text, size_t limit);
 
 }  // namespace qm7

@@ -23,7 +23,6 @@ size_t findPair(std::string_view text, std::string_view label) {
 }  // namespace
 
 std::optional<std::string_view> find_key_value(std::string_view text, std::string_view key) {
-    text = text.substr(0, text.find('\0'));
     if (text.empty()) return std::nullopt;
 
     const std::string label = concat(key, "=");

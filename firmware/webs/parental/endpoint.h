@@ -9,8 +9,8 @@
 
 namespace qm7 {
 
-// The value of `key` among the pairs "a=1&b=2", still encoded. A line end also ends a pair, and a
-// zero byte the text. A key that is missing from a text is logged.
+// The value of `key` among the pairs "a=1&b=2", still encoded. A line end also ends a pair; a zero
+// byte stays in the value, for its reader to refuse. A key that is missing from a text is logged.
 std::optional<std::string_view> find_key_value(std::string_view text, std::string_view key);
 
 struct EndpointCall {

@@ -20,8 +20,12 @@ constexpr size_t maxUploadSize = 8389631;
 constexpr size_t chunkSize = 4096;
 constexpr size_t slowestBytesPerSecond = 8192;
 
-void parse_form_vars(WebVar& request) {
-    request.pairs = decodeForm(request.query, maxPairs);
+// False when a name or a value does not decode.
+bool parse_form_vars(WebVar& request) {
+    auto pairs = decodeForm(request.query, maxPairs);
+    if (!pairs) return false;
+    request.pairs = std::move(*pairs);
+    return true;
 }
 
 // An upload has the server to itself, so it must earn its time with what it has sent.
@@ -98,7 +102,7 @@ void do_cgi(WebVar& request) {
         if (!body) return;
         request.query = *body;
     }
-    parse_form_vars(request);
+    if (!parse_form_vars(request)) return send_error(request, HttpError::BadRequest);
     const PostScope post;
     // No handler takes a file from the user account, which must not hold the server or fill the
     // memory with one. The server drains it beside its other work.

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     request.conn_fd = Fd(ends[1]);
     request.level = Level::Admin;
     request.authorization = "Basic YWRtaW46";  // The factory login, for the reply page.
-    request.pairs = decodeForm(argv[1], SIZE_MAX);
+    request.pairs = decodeForm(argv[1], SIZE_MAX).value_or(std::vector<FormPair>{});
     const PostScope handlerRuns;
     adv_bvss_post(request);
     std::fputs(readAll(ends[0]).value_or("").c_str(), stdout);

@@ -64,7 +64,7 @@ TEST(Decode, DotDotFoldsOnlyBehindASlash) {
 
 TEST(Form, TheLastPairOfANameCountsAndButtonsMatchLoosely) {
     WebVar request;
-    request.pairs = decodeForm("ip=1&b=&stray&ip=2&Add%5Fuser=x&e=a=b", 300);
+    request.pairs = decodeForm("ip=1&b=&stray&ip=2&Add%5Fuser=x&e=a=b", 300).value();
     EXPECT_EQ(request.posted("ip"), "2");
     EXPECT_EQ(request.posted("b"), "");
     EXPECT_EQ(request.posted("e"), "a=b");
@@ -74,12 +74,14 @@ TEST(Form, TheLastPairOfANameCountsAndButtonsMatchLoosely) {
     EXPECT_EQ(get_key_value(request, "add_user"), 3);
     EXPECT_EQ(get_key_value(request, "add"), -1);
 
-    // A value or a name that does not decode is nobody's: not taken cut, nor as it came.
-    request.pairs = decodeForm("n=a%00b&m=%zz&k=1%&Add%00user=x&j=ok", 300);
-    for (const char* name : {"n", "m", "k"}) EXPECT_EQ(request.posted(name), std::nullopt) << name;
-    EXPECT_EQ(request.posted("j"), "ok");
-    EXPECT_EQ(get_key_value(request, "add"), -1);
-    EXPECT_EQ(decodeForm("a=1&b=2&c=3", 2).size(), 2u);
+    // A value or a name that does not decode is taken neither cut nor as it came, nor left out as
+    // if it had not been posted: the whole form goes.
+    for (const char* form :
+         {"n=a%00b&j=ok", "m=%zz&j=ok", "k=1%&j=ok", "Add%00user=x&j=ok", "j=ok&%zz=1", "j=%4"}) {
+        EXPECT_EQ(decodeForm(form, 300), std::nullopt) << form;
+    }
+    EXPECT_EQ(decodeForm(std::string_view("j=ok&n=a\0b", 10), 300), std::nullopt);
+    EXPECT_EQ(decodeForm("a=1&b=2&c=3", 2)->size(), 2u);
 }
 
 TEST(RequestHead, ReadsTheLineAndTheKnownHeaders) {

@@ -86,11 +86,18 @@ protected:
 TEST(FindKeyValue, MatchesWholeNamesOnly) {
     using namespace std::literals;
     const std::tuple<std::string_view, std::optional<std::string_view>> cases[] = {
-        {"S=1&x=2", "1"},        {"x=2&S=a%20b\r\n", "a%20b"},
-        {"S=&x=2", ""},          {"AS=1&S=2", "2"},
-        {"AS=1\r\nS=2", "2"},    {"AS=1", std::nullopt},
-        {"x=S=1", std::nullopt}, {"s=1", std::nullopt},
-        {"S", std::nullopt},     {"x=1\0&S=2"sv, std::nullopt},
+        {"S=1&x=2", "1"},
+        {"x=2&S=a%20b\r\n", "a%20b"},
+        {"S=&x=2", ""},
+        {"AS=1&S=2", "2"},
+        {"AS=1\r\nS=2", "2"},
+        {"AS=1", std::nullopt},
+        {"x=S=1", std::nullopt},
+        {"s=1", std::nullopt},
+        {"S", std::nullopt},
+        {"x=1\0&S=2"sv, "2"},
+        // A zero byte stays in its value, for the value's reader to refuse, and cuts nothing.
+        {"S=a\0b&x=2"sv, "a\0b"sv},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(find_key_value(text, "S"), value) << text;
 }

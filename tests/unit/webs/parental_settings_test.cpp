@@ -70,7 +70,7 @@ protected:
         request.level = level;
         request.authorization = adminLogin;  // The reply page asks for a login of its own.
         request.page = &page;
-        request.pairs = decodeForm(pairs, SIZE_MAX);
+        request.pairs = decodeForm(pairs, SIZE_MAX).value();
         const PostScope handlerRuns;
         adv_bvss_post(request);
         return readAll(Fd(ends[0]).get()).value_or("");

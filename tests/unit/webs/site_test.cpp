@@ -176,7 +176,7 @@ TEST_F(Site, TheLinkResultFollowsTheWanAddress) {
 TEST(PostCommand, IsTheFirstOfTheListThatWasPosted) {
     WebVar request;
     EXPECT_EQ(GetPostCommand(request), PostCommand::None);
-    request.pairs = decodeForm("bpalogout=1&renew=Renew&RELEASE=Release", 3);
+    request.pairs = decodeForm("bpalogout=1&renew=Renew&RELEASE=Release", 3).value();
     EXPECT_EQ(GetPostCommand(request), PostCommand::Release);
 }
 

@@ -57,7 +57,7 @@ constexpr VarEntry rows[] = {
 
 WebVar posting(std::string_view pairs) {
     WebVar request;
-    request.pairs = decodeForm(pairs, 300);
+    request.pairs = decodeForm(pairs, 300).value();
     return request;
 }
 

@@ -22,13 +22,15 @@ std::optional<uint32_t> parseOffset(std::string_view text) {
                                   : parseNumber<uint32_t>(text);
 }
 
-// The content is escaped once more than the form is, so that it can hold any byte. Empty when its
-// last escape is cut short.
+// The content is escaped once more than the form is, so that it can hold any byte. Empty when an
+// escape is cut short or not hexadecimal.
 std::string urldecode(std::string_view text) {
     std::string bytes;
     while (!text.empty()) {
         const bool escape = text[0] == '%';
-        if (escape && text.size() < escapeSize) return {};
+        if (escape && (text.size() < escapeSize || !isHexDigit(text[1]) || !isHexDigit(text[2]))) {
+            return {};
+        }
         bytes += escape ? static_cast<char>(hexit(text[1]) << 4 | hexit(text[2])) : text[0];
         text.remove_prefix(escape ? escapeSize : 1);
     }

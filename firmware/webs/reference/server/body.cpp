@@ -58,7 +58,9 @@ bool readVariables(Request& request, bool maySpool) {
 
     const bool isForm = !request.spooled && !wire.boundary;
     const std::string_view form(held.data(), isForm ? held.size() : 0);
-    wire.pairs = decodeForm(concat(wire.query, "&", form), maxVariables);
+    auto pairs = decodeForm(concat(wire.query, "&", form), maxVariables);
+    if (!pairs) return refuse(request, Status::BadRequest, "A posted value does not decode");
+    wire.pairs = std::move(*pairs);
     return true;
 }
 
