@@ -20,15 +20,18 @@ std::optional<unsigned> announceSession(const Request& request, const char* acti
     return session < wanSessions ? std::optional(session) : std::nullopt;
 }
 
-void normalise(Text<32>& rule, DestnetType kind) {
-    if (rule.empty()) return;
+// False when an address range is not posted whole.
+bool normalise(Text<32>& rule, DestnetType kind) {
+    if (rule.empty()) return true;
     if (kind == DestnetType::AddressRange) {
-        const auto [first, last] = parse_ipRange(rule);
-        rule = concat(first.str(), "-", last.str());
+        const auto range = postedRange(rule);
+        if (!range) return false;
+        rule = concat(range->first.str(), "-", range->last.str());
     } else if (kind == DestnetType::TcpPorts || kind == DestnetType::UdpPorts) {
         const auto [first, last] = parse_portRange(rule);
         rule = format("%u-%u", first, last);
     }
+    return true;
 }
 
 // False when a value does not fit its field; the caller puts the session back.
@@ -45,8 +48,10 @@ bool storeOneOfSeveral(const Request& request, PppoeCfgParam& session, const std
     if (session.defaultSession == 1) return true;
     for (size_t rule = 0; rule < session.destnet.size(); ++rule) {
         const std::string ruleSuffix = suffix + std::to_string(rule + 1);
-        if (!storeFields(request, destinationFields(session, rule), ruleSuffix)) return false;
-        normalise(session.destnet[rule], session.destnetType[rule]);
+        if (!storeFields(request, destinationFields(session, rule), ruleSuffix) ||
+            !normalise(session.destnet[rule], session.destnetType[rule])) {
+            return false;
+        }
     }
     return true;
 }
