@@ -253,8 +253,11 @@ std::optional<Range<Ipv4>> postedRange(std::string_view posted) {
         if (numbers.size() != Ipv4{}.octets.size()) return std::nullopt;
         Ipv4 address{};
         for (size_t i = 0; i < numbers.size(); ++i) {
+            // A leading 0 is octal to some readers of a dotted address and decimal to others.
             const auto octet = postedNumber(numbers[i], octetBounds);
-            if (numbers[i].empty() || !octet) return std::nullopt;
+            if (numbers[i].empty() || !octet || (numbers[i].size() > 1 && numbers[i][0] == '0')) {
+                return std::nullopt;
+            }
             address.octets[i] = static_cast<uint8_t>(*octet);
         }
         addresses.push_back(address);

@@ -103,7 +103,8 @@ Field word(const char* name, Number stored, Options options, uint8_t otherwise);
 }  // namespace field
 
 // An address or a range of them as an address field takes it, lowest first: exactly four dotted
-// decimal numbers of 0 to 255, or two such addresses with one "-" between them; an empty input is
+// decimal numbers of 0 to 255 with no leading 0, or two such addresses with one "-" between them;
+// an empty input is
 // 0.0.0.0, as a row that is not in use posts. Nothing for any other text, which a lenient reading
 // would turn into another address than the one posted.
 std::optional<Range<Ipv4>> postedRange(std::string_view posted);

@@ -212,7 +212,7 @@ void asp_setDosProc(Request& request) {
     }
     DosCfgParam& dos = pRomeCfgParam->dosCfgParam[session];
     const auto before = dos.sipblock_enable;
-    if (!storeFields(request, {field::number("sipblock_enable", dos.sipblock_enable)})) {
+    if (!storeFields(request, {field::box("sipblock_enable", dos.sipblock_enable)})) {
         return refuseValue(request);
     }
     if (dos.sipblock_enable == 1) {
