@@ -81,6 +81,17 @@ def test_neither_the_lan_page_nor_the_dhcp_page_hands_a_pc_an_address_off_the_la
     assert board.get("/h_lan.html").status == 200
 
 
+def test_the_dhcp_page_refuses_a_second_reservation_of_one_pc_or_one_address(board):
+    """The server can hand a PC one reserved address only, and an address to one PC only."""
+    boots = board.boots()
+    board.post("/h_dhcp.cgi", dhcp_page(static_ip4=50, **mac_octets(board.pc2)))
+    board.wait_for_boot(boots + 1)
+    unchanged = Unchanged(board)
+    for fields in [dhcp_page(static_ip4=51, **mac_octets(board.pc2)),
+                   dhcp_page(static_ip4=50, **mac_octets(board.pc1))]:
+        unchanged.check(board.post("/h_dhcp.cgi", fields).text, "This entry is already in the list.", fields)
+
+
 def test_a_settings_file_that_would_cut_the_pcs_off_is_refused_and_changes_nothing(board):
     settings = board.get("/CONFIG.BIN").body
     router, mac = reservation(LAN_ADDRESS, board.pc1)
