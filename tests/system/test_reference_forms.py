@@ -520,7 +520,7 @@ FIELDS_OF_FORMS = [
     ("setLan", {**octets("lanip_", "192.168.0.1"), **octets("lansm_", "255.255.255.0"), **POOL},
      {"numbers": ["dhcps_ippool_start", "dhcps_ippool_end"], "octets": octet_inputs("lanip_") + octet_inputs("lansm_")}),
     ("setDos", {"ms": 0, "enable": 1, "Enable_SYN_0": 1, "Count_SYN_0": 7, "Level_TcpUdpPortScan": 1, "ignore_lan": 1},
-     {"numbers": ["Count_SYN_0", "Level_TcpUdpPortScan"], "switches": ["ignore_lan"]}),
+     {"numbers": ["Count_SYN_0", "Level_TcpUdpPortScan"], "switches": ["ignore_lan", "enable"]}),
     ("setDosProc", {"ms": 0, "sipblock_enable": 1, "sipblock_prisontime": 77},
      {"numbers": ["sipblock_prisontime"], "switches": ["sipblock_enable"]}),
     ("setUdpBlocking", {"ms": 0, "enable": 1, "size": 3}, {"numbers": ["size"]}),

@@ -73,8 +73,8 @@ public:
 private:
     template <typename T>
     struct Stored {
-        using type = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
-                                        std::type_identity<T>>::type;
+        using type = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                                 std::type_identity<T>>::type;
     };
     template <typename T>
     struct Stored<Be<T>> {
