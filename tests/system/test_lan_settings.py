@@ -215,16 +215,17 @@ def test_a_dhcp_switch_of_neither_off_nor_on_in_old_flash_is_on_at_start(board, 
 
 # Numbers that a lenient reading stores as another one: wrapped, saturated, as 0 or their leading
 # digits. A switch takes 0 or 1 only.
-NUMBERS_OF_THE_TOOLS_PAGES = [
+NUMBERS_OF_THE_PAGES = [
     ("/tools_misc.cgi", "upnp", ["3000000000", "4294967295", "2147483648", "-1", "2", "0x1", "1abc"]),
     ("/tools_misc.cgi", "hEnable", ["2", "-1", "1e3"]),
     ("/tools_time.cgi", "zone_index", ["3000000000", "4294967295", "-1", "+1"]),
     ("/tools_lang.cgi", "eng", ["3000000000", "4294967295", "-1", "2"]),
     ("/tools_ddns.cgi", "ddnsEnable", ["2", "\t1", "-0"]),
+    ("/adv_dmz.cgi", "dmzEnable", ["0x1", "1abc"]),
 ]
 
 
-@pytest.mark.parametrize("url, name, values", NUMBERS_OF_THE_TOOLS_PAGES, ids=lambda v: str(v)[:20])
+@pytest.mark.parametrize("url, name, values", NUMBERS_OF_THE_PAGES, ids=lambda v: str(v)[:20])
 def test_a_posted_number_is_stored_as_it_was_checked_or_not_at_all(board, url, name, values):
     unchanged = Unchanged(board)
     for value in values:

@@ -107,12 +107,16 @@ const VarEntry* firstCutText(const WebVar& request, VarTable vars) {
 const VarEntry* firstTooWideNumber(const WebVar& request, VarTable vars) {
     const auto tooWide = std::ranges::find_if(vars, [&](const VarEntry& row) {
         // A row with bounds is refused by CheckVarRange, in its page's words.
-        if (!std::holds_alternative<NumberField>(row.target) || !row.has(VF_SAVE) ||
-            row.has(VF_CHECKBOX) || row.has(VF_CHECK)) {
+        if (!std::holds_alternative<NumberField>(row.target) || row.has(VF_CHECKBOX) ||
+            row.has(VF_CHECK)) {
             return false;
         }
         const auto posted = request.posted(row.name);
-        return posted && !rowNumber(row, std::get<NumberField>(row.target), *posted);
+        if (!posted) return false;
+        // The handler reads a row that AutoSave does not store, and judges its value: it must be
+        // a number in the first place, not one read from its leading digits.
+        if (!row.has(VF_SAVE)) return !postedNumber(*posted, boundsOf(sizeof(int32_t), true));
+        return !rowNumber(row, std::get<NumberField>(row.target), *posted);
     });
     return tooWide == vars.end() ? nullptr : &*tooWide;
 }

@@ -76,6 +76,9 @@ const BadPost badPosts[] = {
     {"adv_dmz", "dmzEnable=1&dmzIP4=300", Msg::InvalidAddress},
     {"adv_dmz", "dmzEnable=1&dmzIP4=1", Msg::InvalidAddress},
     {"adv_dmz", "dmzEnable=1&dmzIP4=257", Msg::InvalidAddress},
+    // Read from their leading digits, these would switch the host off or to another one.
+    {"adv_dmz", "dmzEnable=0x1&dmzIP4=5", Msg::NumberTooWide},
+    {"adv_dmz", "dmzEnable=1&dmzIP4=5abc", Msg::NumberTooWide},
     {"tools_admin", remoteForm + "&port=70000", Msg::InvalidHttpPort},
     {"tools_admin", remoteForm + "&mask=255.255.255", Msg::InvalidRemoteAddress},
     {"tools_admin", remoteForm + "&mask=", Msg::InvalidRemoteAddress},
