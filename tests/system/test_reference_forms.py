@@ -548,7 +548,7 @@ FIELDS_OF_FORMS = [
     ("setPppoe", {**TUNNEL_SESSION, "pppoeType": 4, "enable0": 1, "enable1": 1, "default_session": 0, "mtu1": 1500,
                   "destnet11": "10.0.0.2-10.0.0.9", "destnettype11": 1, "destnet14": "80", "destnettype14": 3},
      {"addresses": ["destnet11"], "port ranges": ["destnet14"]}),
-    ("setPptpWizard", TUNNEL, {"numbers": ["silentTimeout"], "switches": ["dialOnDemand"],
+    ("setPptpWizard", TUNNEL, {"numbers": ["silentTimeout", "wanmtu"], "switches": ["dialOnDemand"],
                                "octets": octet_inputs("wanip_") + octet_inputs("wansm_") + octet_inputs("wansv_")}),
 ]
 NOT_PORT_RANGES = ["80-90-100", "-80", "80-", "0x50", "+80", "80 ", "70000", "-1", "80;90", "80--90"]
