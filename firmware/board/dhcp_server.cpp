@@ -104,6 +104,16 @@ void fitPool(DhcpsCfgParam& server) {
     server.endIp = fitted.last;
 }
 
+// Flash written before the pages took only off or on may hold another switch byte, which no reader
+// would take as on: it is taken as on, the factory setting, so that the PCs keep getting addresses,
+// and the page then shows it so. It reaches flash with the next save.
+void fitSwitch(DhcpsCfgParam& server) {
+    if (server.enable == dhcpServerOff || server.enable == dhcpServerOn) return;
+    std::printf("[Kestrin: board] DHCP server switch %u: neither off nor on, on instead\n",
+                static_cast<unsigned>(server.enable));
+    server.enable = dhcpServerOn;
+}
+
 void appendStaticClient(Ipv4 address, const Mac& mac) {
     const auto& byte = mac.octets;
     appendToFile(staticClientsPath,
@@ -116,6 +126,7 @@ void appendStaticClient(Ipv4 address, const Mac& mac) {
 int dhcps_init() {
     DhcpsCfgParam& server = pRomeCfgParam->dhcpsCfgParam;
     if (checkReadable(__func__, TabId::Dhcps, &server) != 0) return 1;
+    fitSwitch(server);
     fitPool(server);
     ramDhcpsCfgParam = server;
     for (size_t row = 0; row < staticClientRows; ++row) {

@@ -65,6 +65,22 @@ bool isWanAddress(const RomeCfgParam& record, Ipv4 host) {
     });
 }
 
+// Two reservations in use (an address other than 0.0.0.0) of one address or one MAC: the server can
+// hand out neither to both.
+bool hasTwinReservations(const DhcpsCfgParam& server) {
+    const size_t rows = std::size(server.manualIp);
+    for (size_t row = 0; row < rows; ++row) {
+        for (size_t other = row + 1; other < rows; ++other) {
+            if (server.manualIp[row].isZero() || server.manualIp[other].isZero()) continue;
+            if (server.manualIp[row] == server.manualIp[other] ||
+                server.hardwareAddr[row] == server.hardwareAddr[other]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isRouterItself(const RomeCfgParam& record, Ipv4 host) {
@@ -113,7 +129,7 @@ DhcpFault dhcpServerFault(const IfCfgParam& lan, const DhcpsCfgParam& server) {
     for (const Ipv4 reserved : server.manualIp) {
         if (!reserved.isZero() && !isHostOf(lan, reserved)) return DhcpFault::Reservation;
     }
-    return DhcpFault::None;
+    return hasTwinReservations(server) ? DhcpFault::TwinReservations : DhcpFault::None;
 }
 
 Pool fittedPool(const IfCfgParam& lan, const DhcpsCfgParam& server) {

@@ -39,16 +39,18 @@ enum class LanFault : uint8_t { None, Address, Mask };
 // that is a host of a subnet with room for the router and one PC.
 LanFault lanFault(const IfCfgParam& lan);
 
-// The switch of the DHCP server holds 0 (off) or 1 (on); every other byte is off.
+// The switch of the DHCP server holds 0 (off) or 1 (on). The start takes any other byte, which
+// old flash may hold, as on; until then it is off.
 inline constexpr uint8_t dhcpServerOff = 0, dhcpServerOn = 1;
 inline bool isDhcpServerOn(const DhcpsCfgParam& server) {
     return server.enable == dhcpServerOn;
 }
 
-enum class DhcpFault : uint8_t { None, Switch, Pool, Reservation };
+enum class DhcpFault : uint8_t { None, Switch, Pool, Reservation, TwinReservations };
 
 // Whether the DHCP server hands out addresses of this LAN: a switch of 0 or 1, a pool inside the
-// LAN that holds an address for a PC, and reservations that are hosts of the LAN. A server that is
+// LAN that holds an address for a PC, and reservations that are hosts of the LAN, no two of one
+// address or one MAC (an unused one holds 0.0.0.0). A server that is
 // off hands out nothing.
 DhcpFault dhcpServerFault(const IfCfgParam& lan, const DhcpsCfgParam& server);
 

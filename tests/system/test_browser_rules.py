@@ -132,7 +132,8 @@ COPIES = {
         {"name": "www"},
         "www",
     ),
-    "h_dhcp.html": ({"static_ip4": "50", **MAC}, {"static_ip4": "51"}, "192.168.0.51"),
+    # Two reservations of one MAC are refused on their own, so the second is of another PC.
+    "h_dhcp.html": ({"static_ip4": "50", **MAC}, {"static_ip4": "51", "mac6": "56"}, "192.168.0.51"),
 }
 
 

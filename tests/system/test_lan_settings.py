@@ -1,5 +1,6 @@
 """No setting cuts the PCs off the router: not a page, not a settings file, not old flash."""
 
+import re
 import socket
 import struct
 
@@ -78,6 +79,17 @@ def test_neither_the_lan_page_nor_the_dhcp_page_hands_a_pc_an_address_off_the_la
     unchanged.state = unchanged.now()
     unchanged.check(board.post("/h_lan.cgi", lan_page("192.168.0.50")).text, MOVE_FIRST, "taken")
     assert board.get("/h_lan.html").status == 200
+
+
+def test_the_dhcp_page_refuses_a_second_reservation_of_one_pc_or_one_address(board):
+    """The server can hand a PC one reserved address only, and an address to one PC only."""
+    boots = board.boots()
+    board.post("/h_dhcp.cgi", dhcp_page(static_ip4=50, **mac_octets(board.pc2)))
+    board.wait_for_boot(boots + 1)
+    unchanged = Unchanged(board)
+    for fields in [dhcp_page(static_ip4=51, **mac_octets(board.pc2)),
+                   dhcp_page(static_ip4=50, **mac_octets(board.pc1))]:
+        unchanged.check(board.post("/h_dhcp.cgi", fields).text, "This entry is already in the list.", fields)
 
 
 def test_a_settings_file_that_would_cut_the_pcs_off_is_refused_and_changes_nothing(board):
@@ -170,6 +182,9 @@ def test_the_dhcp_server_is_switched_by_0_or_1_and_a_pool_end_is_never_wrapped(b
     for fields, message in [
         (dhcp_page() | {"dhcpsvr": 2}, INVALID_CHOICE),
         (dhcp_page() | {"dhcpsvr": 255}, INVALID_CHOICE),
+        # Read as 0 or as their leading digits, these would switch the server off or store 2.
+        *((dhcp_page() | {"dhcpsvr": spelling}, INVALID_CHOICE)
+          for spelling in ["0x1", "1abc", "\t1", " 1", "+1", "1e3", "-0", "-1", "\u00b9", "4294967297"]),
         (dhcp_page(start=356, end=400), TOO_WIDE),
         (dhcp_page(static_ip4=356, **mac_octets(board.pc2)), TOO_WIDE),
         (dhcp_page(lease=2**32), TOO_WIDE),
@@ -199,3 +214,39 @@ def test_a_pool_in_old_flash_that_holds_no_pc_of_the_lan_is_fitted_into_it(board
     assert f"start\t192.168.0.{first}\nend\t192.168.0.{last}\n" in conf
     wait_for(lambda: first <= int(board.pc1.lease().split(".")[3]) <= last, "pc1's lease in the pool")
     assert board.get("/h_dhcp.html").status == 200
+
+
+@pytest.mark.parametrize("switch", [2, 0xFF])
+def test_a_dhcp_switch_of_neither_off_nor_on_in_old_flash_is_on_at_start(board, switch):
+    """The DHCP page stored 2 for a while: the start takes it as on, the factory setting, so that
+    the PCs are not cut off, and the page shows it so."""
+    board.router.patch_record(DHCP_SERVER, bytes([switch]))
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+    board.restart()
+
+    line = f"[Kestrin: board] DHCP server switch {switch}: neither off nor on, on instead"
+    assert line in board.console().partition("board: restarting")[2]
+    wait_for(lambda: board.router.pid("udhcpd"), "udhcpd")
+    wait_for(lambda: board.pc1.lease().startswith("192.168.0."), "pc1's lease")
+    assert board.router.record(DHCP_SERVER, 1) == b"\1"
+    assert re.search(r'<input type="radio" name="dhcpsvr" value="1"[^>]* checked', board.get("/h_dhcp.html").text)
+
+
+# Numbers that a lenient reading stores as another one: wrapped, saturated, as 0 or their leading
+# digits. A switch takes 0 or 1 only.
+NUMBERS_OF_THE_PAGES = [
+    ("/tools_misc.cgi", "upnp", ["3000000000", "4294967295", "2147483648", "-1", "2", "0x1", "1abc"]),
+    ("/tools_misc.cgi", "hEnable", ["2", "-1", "1e3"]),
+    ("/tools_time.cgi", "zone_index", ["3000000000", "4294967295", "-1", "+1"]),
+    ("/tools_lang.cgi", "eng", ["3000000000", "4294967295", "-1", "2"]),
+    ("/tools_ddns.cgi", "ddnsEnable", ["2", "\t1", "-0"]),
+    ("/adv_dmz.cgi", "dmzEnable", ["0x1", "1abc"]),
+]
+
+
+@pytest.mark.parametrize("url, name, values", NUMBERS_OF_THE_PAGES, ids=lambda v: str(v)[:20])
+def test_a_posted_number_is_stored_as_it_was_checked_or_not_at_all(board, url, name, values):
+    unchanged = Unchanged(board)
+    for value in values:
+        reply = board.post(url, {name: value}).text
+        unchanged.check(reply, "Nothing was changed.", (name, value))

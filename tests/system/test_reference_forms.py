@@ -52,9 +52,9 @@ SERVICES = [
     Case("setDdns", {"username": "u", "password": PLACEHOLDER}, {DDNS: u32(0) + slot("u")}, "ddns.asp"),
     Case("dhcpServerAdvance",
          {"dhcps_switch": "on", "dhcps_ippool_start": 20, "dhcps_ippool_end": 30,
-          **octets("dip_1_", "10.0.1.0"), **octets("dip_2_", "192.168.0.9"),
+          **octets("dip_1_", "192.168.0.8"), **octets("dip_2_", "192.168.0.9"),
           **octets("mac_2_", "2.a.B.c.d.ff")},
-         {DHCPS: u8(1, 20, 30), DHCPS + 44: ip("10.0.1.0", "192.168.0.9"),
+         {DHCPS: u8(1, 20, 30), DHCPS + 44: ip("192.168.0.8", "192.168.0.9"),
           DHCPS + 82: u8(2, 10, 11, 12, 13, 255)}, "dhcpd_adv.asp",
          items={"flashGetString(dhcpsS)": "20 enable", "flashGetString(dhcpsE)": "30 enable",
                 "flashGetString(dhcpip_2_4)": "009", "flashGetString(dhcpmac_2_3)": "0b",
@@ -101,7 +101,7 @@ TRAFFIC = [
          [f"addURLFilterRule(0, {NASTY}, 6, 10.0.0.2, 10.0.0.9)"], page="urlFilter()"),
     Case("setUrlFilter", {"string7": "new", "enable7": 1}, {URLS + 7 * 48: u32(1) + slot("new") + bytes(8)},
          "urlfilter.asp?ms=0", [f"delURLFilterRule(0, {NASTY}", "addURLFilterRule(0, new, 3"]),
-    Case("setPbnat", {"protocol_0": 47, "IntIp_0": "192..168.0.2", "enabled_0": 1, "IntIp_3": "10.0.7"},
+    Case("setPbnat", {"protocol_0": 47, "IntIp_0": "192.168.0.2", "enabled_0": 1, "IntIp_3": "10.0.7.0"},
          {PBNAT: u8(47, 1, 0, 0) + ip("192.168.0.2"), PBNAT + 40: ip("10.0.7.0")}, "pbnat.asp?ms=0",
          [f"addProtocolBasedNAT(47, {WAN_ADDRESS}, 192.168.0.2)"], page="pbnat()"),
     Case("setPbnat", {}, {PBNAT: bytes(48)}, "pbnat.asp?ms=0", ["delProtocolBasedNAT(47"]),
@@ -492,6 +492,136 @@ def test_a_form_with_a_value_that_does_not_decode_changes_nothing(web):
         reply = web.board.request("POST", f"/goform/asp_{form}", body, headers)
         assert reply.status == 400, (form, body)
         assert web.router.record() == record, (form, body)
+
+
+# Spellings that a lenient reader takes as 0, as their leading digits, or wrapped into the field.
+NOT_NUMBERS = ["-1", "-1000", "-0", "0x1", "1abc", "\t1", " 1", "1 ", "+1", "1e3", "\u00b9", "4294967296",
+               "18446744073709551617"]
+NOT_OCTETS = NOT_NUMBERS + ["256"]
+NOT_HEX_OCTETS = ["-1", "0x1", " 1", "+1", "\u00b9", "100", "1g"]
+NOT_SWITCHES = NOT_NUMBERS + ["2", "255"]
+NOT_ADDRESSES = ["1.2.3.4.5", "10.0.1", "10.0.0.1-10.0.0.2-10.0.0.3", "10.0.0.1-0000000000000000010.0.0.2",
+                 "10.0.0.256", "10.0.0.-1", "10..0.1", " 10.0.0.1", "10.0.0.1 ", "010.0.0.1", "0x0a.0.0.1",
+                 "10.0.0.1-", "-10.0.0.1", "10.0.0.1/8", "10.0.0.+1"]
+TUNNEL_SESSION = {"pppoeType": 1, "username0": "u", "password0": "p", "mtu0": 1400, "silentTimeout0": 7,
+                  "demand0": 1, "autoReconnect0": 1}
+
+
+def octet_inputs(name, count=4, first=1):
+    return [f"{name}{n}" for n in range(first, first + count)]
+
+
+# Every reference form that stores a number or an address, with a post that it takes, and its inputs
+# by how they are read.
+FIELDS_OF_FORMS = [
+    ("setServerPort", SERVER_2, {"numbers": ["wps2", "wpf2", "sp2", "proto2"], "switches": ["e2"],
+                                 "octets": octet_inputs("sip2")}),
+    ("setSpecialApplication", {"n01": "game", "it01": 1, "ir01": "10", "ot01": 1, "os01": 5, "of01": 6, "e01": 1},
+     {"numbers": ["it01", "ot01", "os01", "of01"], "switches": ["e01"]}),
+    ("setPbnat", {"protocol_0": 47, "IntIp_0": "192.168.0.2", "enabled_0": 1},
+     {"numbers": ["protocol_0"], "switches": ["enabled_0"], "addresses": ["IntIp_0"]}),
+    ("setDmz", {"ms": 0, "enable": 1, **octets("ip", "192.168.0.44")}, {"octets": octet_inputs("ip")}),
+    ("setAcl", {"policy": 1, "d01": 1, "t01": 1, "p01": 53, **octets("ip01", "10.1.2.3"), "e01": 1, "lanPermit": 1},
+     {"numbers": ["policy", "d01", "t01", "p01"], "switches": ["e01", "lanPermit"], "octets": octet_inputs("ip01")}),
+    ("setUrlFilter", {"string0": "ok", "ipRange0": "10.0.0.2-10.0.0.9", "enable0": 1},
+     {"switches": ["enable0"], "addresses": ["ipRange0"]}),
+    ("setRouting", {"route1": "10.9.0.0", "mask1": "255.255.0.0", "gateway1": "192.168.0.9", "interface1": 1},
+     {"numbers": ["interface1"], "addresses": ["route1", "mask1", "gateway1"]}),
+    ("setRemoteMgmt", REMOTE | {"remoteIcmpEnable": 1},
+     {"numbers": ["remoteMgmtPort"], "switches": ["remoteIcmpEnable"], "addresses": ["remoteMgmtIp", "remoteMgmtMask"]}),
+    ("setUpnp", {"enable": 1}, {"switches": ["enable"]}),
+    ("setDdns", {"enable": 1, "username": "u", "password": "p"}, {"switches": ["enable"]}),
+    ("dhcpServerAdvance", POOL | octets("dip_1_", "192.168.0.9") | octets("mac_1_", "2.a.b.c.d.e"),
+     {"numbers": ["dhcps_ippool_start", "dhcps_ippool_end"], "octets": octet_inputs("dip_1_"),
+      "hex octets": octet_inputs("mac_1_", 6)}),
+    ("setLan", {**octets("lanip_", "192.168.0.1"), **octets("lansm_", "255.255.255.0"), **POOL},
+     {"numbers": ["dhcps_ippool_start", "dhcps_ippool_end"], "octets": octet_inputs("lanip_") + octet_inputs("lansm_")}),
+    ("setDos", {"ms": 0, "enable": 1, "Enable_SYN_0": 1, "Count_SYN_0": 7, "Level_TcpUdpPortScan": 1, "ignore_lan": 1},
+     {"numbers": ["Count_SYN_0", "Level_TcpUdpPortScan"], "switches": ["ignore_lan", "enable"]}),
+    ("setDosProc", {"ms": 0, "sipblock_enable": 1, "sipblock_prisontime": 77},
+     {"numbers": ["sipblock_prisontime"], "switches": ["sipblock_enable"]}),
+    ("setUdpBlocking", {"ms": 0, "enable": 1, "size": 3}, {"numbers": ["size"]}),
+    ("setWlanBasic", {"ssid0": "net", "enable0": 1, "channel0": 6}, {"numbers": ["channel0"], "switches": ["enable0"]}),
+    ("setWlanAdvance", {"dataRateMode0": 1, "dataRate0": 108, "preamble0": 1, "iapp0": 1, "txPower0": 3, "frag0": 2346,
+                        "rts0": 2347, "beacon0": 100, "broadcastSSID0": 1},
+     {"numbers": ["dataRateMode0", "dataRate0", "preamble0", "txPower0", "frag0", "rts0", "beacon0"],
+      "switches": ["iapp0", "broadcastSSID0"]}),
+    ("setWlanAccessCtrl", {"enable0": 1}, {"numbers": ["enable0"]}),
+    ("setQos", {"ab_switch": 1, "http_switch": "low", "port_2": 8080}, {"numbers": ["port_2"]}),
+    ("setRateLimit", {"ab_switch": 1, "apply_entry9": 1, "srcDst9": "src IP", "ip9": "10.0.0.1", "ipMask9": "255.0.0.0",
+                      "proto9": "UDP", "sport9": 1, "eport9": 2, "rate9": 2, "rateUnit9": "Mbps", "maxRate9": 8,
+                      "maxRateUnit9": "Kbps", "isByteCount9": "byteCount", "ruleAction9": "Drop"},
+     {"numbers": ["sport9", "eport9", "rate9", "maxRate9"], "switches": ["apply_entry9"],
+      "addresses": ["ip9", "ipMask9"]}),
+    ("setRatio_qos", {"enable": 1, "update": "Apply", "uprate": 50, "uprateUnit": 1},
+     {"numbers": ["uprate", "uprateUnit"], "switches": ["enable"]}),
+    ("setRatio_qos", add_flow(10, 0),
+     {"numbers": ["ratio", "isSrc", "protoType", "s_port", "e_port"],
+      "octets": octet_inputs("ip", first=0) + octet_inputs("mask", first=0)}),
+    ("setPppoe", TUNNEL_SESSION, {"numbers": ["mtu0", "silentTimeout0"], "switches": ["demand0", "autoReconnect0"]}),
+    ("setPppoe", {**TUNNEL_SESSION, "pppoeType": 3, **octets("unnumberedIpAddr", "10.0.0.8"), "unnumberedIpMask": 32,
+                  "unnumberedNapt": 1},
+     {"numbers": ["unnumberedIpMask", "unnumberedNapt"], "octets": octet_inputs("unnumberedIpAddr")}),
+    ("setPppoe", {**TUNNEL_SESSION, "pppoeType": 4, "enable0": 1, "enable1": 1, "default_session": 0, "mtu1": 1500,
+                  "destnet11": "10.0.0.2-10.0.0.9", "destnettype11": 1, "destnet14": "80", "destnettype14": 3},
+     {"addresses": ["destnet11"], "port ranges": ["destnet14"]}),
+    ("setPptpWizard", TUNNEL, {"numbers": ["silentTimeout", "wanmtu"], "switches": ["dialOnDemand"],
+                               "octets": octet_inputs("wanip_") + octet_inputs("wansm_") + octet_inputs("wansv_")}),
+]
+NOT_PORT_RANGES = ["80-90-100", "-80", "80-", "0x50", "+80", "80 ", "70000", "-1", "80;90", "80--90"]
+SPELLINGS = {"port ranges": NOT_PORT_RANGES, "numbers": NOT_NUMBERS, "switches": NOT_SWITCHES, "octets": NOT_OCTETS, "hex octets": NOT_HEX_OCTETS,
+             "addresses": NOT_ADDRESSES}
+
+
+@pytest.mark.parametrize("form, fields, inputs", FIELDS_OF_FORMS, ids=lambda value: str(value)[:24])
+def test_every_number_and_address_is_taken_only_as_it_is_posted(web, form, fields, inputs):
+    """A number is plain digits that its field holds, a switch 0 or 1, an address four dotted numbers
+    (a range two): read any other way, a post would store a port, a pool or an address that the owner
+    never typed. The whole post is refused and changes nothing."""
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    assert web.post(form, fields).status == 302, form
+    taken = []
+    for kind, names in inputs.items():
+        for name in names:
+            for spelling in SPELLINGS[kind]:
+                record, tables = web.router.record(), web.board.switch_tables()
+                response = web.post(form, fields | {name: spelling})
+                if response.status != 400 or web.router.record() != record or web.board.switch_tables() != tables:
+                    taken.append((name, spelling, response.status))
+    assert not taken, taken
+
+
+def test_a_reference_dhcp_server_is_refused_unless_it_serves_the_lan(web):
+    """Put in force at once, a pool that the LAN does not hold or two reservations of one PC would
+    leave the PCs without an address, as the router's own page knows."""
+    router = web.board.router
+    conf, pid = router.read("/var/udhcpd.conf"), router.pid("udhcpd")
+    refused = [POOL | {"dhcps_ippool_start": start, "dhcps_ippool_end": end}
+               for start, end in [(1, 1), (200, 100), (0, 0), (255, 255), (0, 255)]]
+    refused += [POOL | octets("dip_1_", "192.168.0.9") | octets("mac_1_", "2.a.b.c.d.e")
+                | octets("dip_2_", address) | octets("mac_2_", mac)
+                for address, mac in [("192.168.0.9", "2.a.b.c.d.e"), ("192.168.0.9", "2.a.b.c.d.f"),
+                                     ("192.168.0.10", "2.a.b.c.d.e")]]
+    refused += [POOL | octets("dip_1_", "192.168.1.9") | octets("mac_1_", "2.a.b.c.d.e")]
+    for fields in refused:
+        record = web.router.record()
+        response = web.post("dhcpServerAdvance", fields)
+        assert response.status == 400, fields
+        assert web.router.record() == record, fields
+        assert (router.read("/var/udhcpd.conf"), router.pid("udhcpd")) == (conf, pid), fields
+
+    # The set-up wizard's LAN step neither moves the LAN away from the pool nor takes a pool outside it.
+    lan = {**octets("lanip_", "10.0.0.1"), **octets("lansm_", "255.255.255.0")}
+    assert web.post("setLan", lan | POOL | {"dhcps_ippool_start": 1, "dhcps_ippool_end": 1}).status == 400
+    assert web.post("setLan", lan | {**octets("lansm_", "255.255.255.192"), **POOL}).status == 400
+    assert web.post("setLan", lan | {**octets("lanip_", "10.0.0.0"), **POOL}).status == 400
+    assert web.post("setLan", lan | POOL).status == 302
+
+    # Two PCs, each of its own address, are served.
+    two = POOL | octets("dip_1_", "192.168.0.9") | octets("mac_1_", "2.a.b.c.d.e") \
+        | octets("dip_2_", "192.168.0.10") | octets("mac_2_", "2.a.b.c.d.f")
+    assert web.post("dhcpServerAdvance", two).status == 302
+    wait_for(lambda: "192.168.0.10" in router.read("/var/udhcpd.conf"), "the reservations in force")
 
 
 def test_the_account_form_takes_a_password_whole_or_not_at_all(web):

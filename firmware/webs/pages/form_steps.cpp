@@ -48,10 +48,16 @@ bool changeLanguage(WebVar& request) {
 }
 
 Refusal cutValue(const WebVar& request) {
-    if (const VarEntry* cut = firstCutText(request, request.page->vars)) {
+    return cutValue(request, request.page->vars);
+}
+
+Refusal cutValue(const WebVar& request, VarTable vars) {
+    if (const VarEntry* cut = firstCutText(request, vars)) {
         return cut->type == VT_PASSWORD ? Msg::PasswordTooLong : Msg::ValueTooLong;
     }
-    if (firstTooWideNumber(request, request.page->vars)) return Msg::NumberTooWide;
+    if (const VarEntry* number = firstTooWideNumber(request, vars)) {
+        return number->has(VF_SWITCH) ? Msg::InvalidChoice : Msg::NumberTooWide;
+    }
     return std::nullopt;
 }
 

@@ -27,10 +27,12 @@ namespace qm7 {
 // True (stop) when the post came from the language selector: saves the language and restarts.
 bool changeLanguage(WebVar& request);
 
-// Why the post is refused when AutoSave would cut a posted text to its field or a posted number to
-// its row's width: a cut dial number, name, password, key, port or pool end would mean another
-// one. Call it before AutoSave.
+// Why the post is refused when AutoSave would cut a posted text to its field, or a posted number is
+// no number that its row takes (a wrapped or cut port or pool end would mean another one, a switch
+// other than off or on neither). Call it before AutoSave.
 [[nodiscard]] Refusal cutValue(const WebVar& request);
+// The same for a form whose variables are not its page's.
+[[nodiscard]] Refusal cutValue(const WebVar& request, VarTable vars);
 // True (stop) when cutValue refused, after its answer.
 [[nodiscard]] bool refusedCutValue(WebVar& request);
 

@@ -85,6 +85,10 @@ constinit const VarTable adv_bvss_home_vars = homeRows;
 
 void adv_bvss_post(WebVar& request) {
     if (IsUserLevel(request)) return;
+    if (const Refusal refusal = cutValue(request, homeRows)) {
+        AddMsg(*refusal);
+        return SendBackHtml(request, homePage);
+    }
     switch (saveSettings(request)) {
         case Saved::Both:
             AddMsg(Msg::SettingsSaved);

@@ -7,6 +7,7 @@
 #include "base/parse.h"
 #include "base/strings.h"
 #include "webs/reference/markup.h"
+#include "webs/template/posted_number.h"
 #include "webs/template/var_entry.h"
 
 namespace qm7::reference {
@@ -38,11 +39,23 @@ void storeText(MutableBytes slot, std::string_view text) {
     std::ranges::copy(asBytes(cutAtCharacter(text, slot.size() - 1)), slot.begin());
 }
 
-void storeOctets(const Request& request, const Field& field, const std::string& name, int base) {
+constexpr NumberBounds octetBounds = boundsOf(1, false);
+
+int baseOf(const Field& field) {
+    return field.kind == Kind::HexOctets ? 16 : 10;
+}
+
+// Each octet of an address or a MAC posted one per input.
+std::optional<std::vector<uint8_t>> postedOctets(const Request& request, const Field& field,
+                                                 const std::string& name) {
+    std::vector<uint8_t> octets;
     for (size_t i = 0; i < field.bytes.size(); ++i) {
-        const std::string posted(request.text(octetName(name, field, i)));
-        field.bytes[i] = static_cast<uint8_t>(std::strtol(posted.c_str(), nullptr, base));
+        const auto octet =
+            postedNumber(request.text(octetName(name, field, i)), octetBounds, baseOf(field));
+        if (!octet) return std::nullopt;
+        octets.push_back(static_cast<uint8_t>(*octet));
     }
+    return octets;
 }
 
 uint32_t valueOfWord(const Field& field, std::string_view word) {
@@ -50,39 +63,21 @@ uint32_t valueOfWord(const Field& field, std::string_view word) {
     return option == field.options.end() ? field.otherwise : option->value;
 }
 
-// A posted number as the stores read it, but not cut to 32 bits: 0 when it starts with none.
-int64_t postedNumber(std::string_view text, int base = 10) {
-    const std::string digits(text);
-    return std::strtoll(digits.c_str(), nullptr, base);
-}
-
-// Whether `bytes` hold the number, read as unsigned or as signed.
-bool holds(size_t bytes, int64_t value) {
-    const unsigned bits = 8 * static_cast<unsigned>(bytes);
-    return -(int64_t{1} << (bits - 1)) <= value && value <= (int64_t{1} << bits) - 1;
-}
-
-bool octetsFit(const Request& request, const Field& field, const std::string& name, int base) {
-    for (size_t i = 0; i < field.bytes.size(); ++i) {
-        const int64_t octet = postedNumber(request.text(octetName(name, field, i)), base);
-        if (octet < 0 || octet > UINT8_MAX) return false;
-    }
-    return true;
-}
-
-// Each dotted number of an address or a range of them.
-bool addressFits(std::string_view posted) {
-    for (size_t start = 0; start <= posted.size();) {
-        const size_t end = std::min(posted.find_first_of(".-", start), posted.size());
-        const int64_t octet = postedNumber(posted.substr(start, end - start));
-        if (octet < 0 || octet > UINT8_MAX) return false;
-        start = end + 1;
-    }
-    return true;
+// The posted number of a field that stores one, as it is checked and stored. Every stored number of
+// the record is unsigned, so a minus is never taken; a box or a flag is a switch.
+std::optional<uint32_t> postedValue(const Field& field, std::string_view posted) {
+    NumberBounds bounds = boundsOf(field.bytes.size(), false);
+    if (field.kind == Kind::Box || field.kind == Kind::Flag) bounds = switchBounds;
+    if (field.kind == Kind::PrefixLength) bounds = {0, addressBits};
+    const auto value = postedNumber(posted, bounds);
+    if (!value) return std::nullopt;
+    const auto number = static_cast<uint32_t>(*value);
+    return field.kind == Kind::PrefixLength ? maskOf(static_cast<int>(number)) : number;
 }
 
 // Whether the field can hold what is posted for it, so that storing it cuts nothing: a text and its
-// end mark fit the slot, and a number fits the bytes of its field.
+// end mark fit the slot, a number is plain digits that its field holds, and an address or a range
+// has its whole shape.
 bool fits(const Request& request, const Field& field, const std::string& name) {
     const std::string_view posted = request.text(name);
     switch (field.kind) {
@@ -90,15 +85,15 @@ bool fits(const Request& request, const Field& field, const std::string& name) {
             if (posted == DisplayPassword) return true;
             [[fallthrough]];
         case Kind::Text: return posted.size() < field.bytes.size();
-        case Kind::Address: return addressFits(posted);
-        case Kind::Octets: return octetsFit(request, field, name, 10);
-        case Kind::HexOctets: return octetsFit(request, field, name, 16);
-        case Kind::PrefixLength:
+        case Kind::Address: return postedRange(posted).has_value();
+        case Kind::Octets:
+        case Kind::HexOctets: return postedOctets(request, field, name).has_value();
         case Kind::Word: return true;
-        default: return holds(field.bytes.size(), postedNumber(posted));
+        default: return postedValue(field, posted).has_value();
     }
 }
 
+// Only after fits has taken the posted value.
 void store(const Request& request, const Field& field, const std::string& name) {
     const std::string_view posted = request.text(name);
     const Number number(field.bytes);
@@ -107,12 +102,14 @@ void store(const Request& request, const Field& field, const std::string& name) 
             if (posted == DisplayPassword) return;
             [[fallthrough]];
         case Kind::Text: return storeText(field.bytes, posted);
-        case Kind::Address: return number.set(parse_ipRange(posted).first.value());
-        case Kind::Octets: return storeOctets(request, field, name, 10);
-        case Kind::HexOctets: return storeOctets(request, field, name, 16);
-        case Kind::PrefixLength: return number.set(maskOf(leadingNumber(posted)));
+        case Kind::Address: return number.set(postedRange(posted).value().first.value());
+        case Kind::Octets:
+        case Kind::HexOctets:
+            return std::ranges::copy(postedOctets(request, field, name).value(),
+                                     field.bytes.begin()),
+                   void();
         case Kind::Word: return number.set(valueOfWord(field, posted));
-        default: return number.set(leadingNumber(posted));
+        default: return number.set(postedValue(field, posted).value());
     }
 }
 
@@ -246,6 +243,29 @@ Field word(const char* name, Number stored, Options options, uint8_t otherwise) 
 
 }  // namespace field
 
+std::optional<Range<Ipv4>> postedRange(std::string_view posted) {
+    if (posted.empty()) return Range<Ipv4>{};
+    const auto ends = split(posted, '-');
+    if (ends.size() > 2) return std::nullopt;
+    std::vector<Ipv4> addresses;
+    for (std::string_view end : ends) {
+        const auto numbers = split(end, '.');
+        if (numbers.size() != Ipv4{}.octets.size()) return std::nullopt;
+        Ipv4 address{};
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            // A leading 0 is octal to some readers of a dotted address and decimal to others.
+            const auto octet = postedNumber(numbers[i], octetBounds);
+            if (numbers[i].empty() || !octet || (numbers[i].size() > 1 && numbers[i][0] == '0')) {
+                return std::nullopt;
+            }
+            address.octets[i] = static_cast<uint8_t>(*octet);
+        }
+        addresses.push_back(address);
+    }
+    const auto [first, last] = std::ranges::minmax(addresses, {}, &Ipv4::value);
+    return Range<Ipv4>{first, last};
+}
+
 bool fitsFields(const Request& request, const Fields& fields, std::string_view suffix) {
     return std::ranges::all_of(fields, [&](const Field& field) {
         return fits(request, field, concat(field.name, suffix));
@@ -254,6 +274,11 @@ bool fitsFields(const Request& request, const Fields& fields, std::string_view s
 
 void refuseValue(Request& request) {
     request.fail(Status::BadRequest, "A value does not fit its field; nothing was changed");
+}
+
+void refuseSetting(Request& request) {
+    request.fail(Status::BadRequest,
+                 "The values do not hold together as a setting of the router; nothing was changed");
 }
 
 bool storeFields(const Request& request, const Fields& fields, std::string_view suffix) {

@@ -10,6 +10,7 @@
 
 #include "base/address.h"
 #include "base/bytes.h"
+#include "base/parse.h"
 #include "base/text.h"
 #include "webs/reference/server/request.h"
 
@@ -77,7 +78,8 @@ Field text(const char* name, Characters stored, uint8_t width = 32, uint8_t maxL
 // Shows the placeholder, and keeps the stored text when that comes back.
 Field password(const char* name, Characters stored);
 
-// Dotted, in one input. Of a posted range it takes the first address.
+// Dotted, in one input. Of a posted range it takes the first address. Either is posted whole:
+// four dotted numbers, or two such addresses with a "-" between them.
 Field address(const char* name, Ipv4& stored);
 
 // One input for each byte, whose number ends its name.
@@ -100,15 +102,28 @@ Field word(const char* name, Number stored, Options options, uint8_t otherwise);
 
 }  // namespace field
 
-// Whether every field can hold its posted value: a text with no cut, a number with no wrap.
+// An address or a range of them as an address field takes it, lowest first: exactly four dotted
+// decimal numbers of 0 to 255 with no leading 0, or two such addresses with one "-" between them;
+// an empty input is
+// 0.0.0.0, as a row that is not in use posts. Nothing for any other text, which a lenient reading
+// would turn into another address than the one posted.
+std::optional<Range<Ipv4>> postedRange(std::string_view posted);
+
+// Whether every field can hold its posted value: a text with no cut, a number with no wrap, an
+// address whole.
 [[nodiscard]] bool fitsFields(const Request& request, const Fields& fields,
                               std::string_view suffix = {});
 // Answers a post whose value does not fit its field.
 void refuseValue(Request& request);
+// Answers a post whose values fit their fields but not the rules of what they set: a DHCP pool that
+// the LAN does not hold, two reservations of one PC.
+void refuseSetting(Request& request);
 
-// Stores the posted values; numbers that are missing or malformed are 0. False, having stored
-// nothing, when a value does not fit its field: a cut password or a wrapped port would be another
-// one than the owner asked for. The form then changes nothing and answers with refuseValue.
+// Stores the posted values; a number or an address that is missing or empty is 0. A number is
+// posted as postedNumber reads it (template/posted_number.h); a box or a flag takes 0 or 1. False,
+// having stored nothing, when a value does not fit its field or is malformed: a cut password or a
+// wrapped port would be another one than the owner asked for. The form then changes nothing and
+// answers with refuseValue.
 [[nodiscard]] bool storeFields(const Request& request, const Fields& fields,
                                std::string_view suffix = {});
 

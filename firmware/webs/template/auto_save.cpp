@@ -9,52 +9,50 @@
 namespace qm7 {
 namespace {
 
-struct Scanned {
-    int64_t value;
-    bool whole;  // Nothing follows the digits.
-};
-
-Scanned scan(std::string_view text, VarType type) {
-    const std::string digits(text);
-    char* end = nullptr;
-    const int64_t value = std::strtoll(digits.c_str(), &end, type == VT_HEX8 ? 16 : 10);
-    return {value, end != digits.c_str() && *end == '\0'};
+bool isSigned(VarType type) {
+    return type == VT_S8 || type == VT_S16 || type == VT_S32;
 }
 
-// As a 32-bit strtol or strtoul reads it on every host.
-uint32_t postedBits(std::string_view text, VarType type) {
-    const bool isUnsigned = type == VT_U8 || type == VT_BYTE || type == VT_U32 || type == VT_HEX8;
-    if (!isUnsigned) return leadingNumber(text);
-    const int64_t value = scan(text, type).value;
-    const bool overflows = value > int64_t{UINT32_MAX} || value < -int64_t{UINT32_MAX};
-    return overflows ? UINT32_MAX : static_cast<uint32_t>(value);
-}
-
-// A row stores the low bytes of its width. A signed row may stand for an unsigned field of the same
-// width, so it takes the numbers of either reading of those bytes.
-bool holds(VarType type, int64_t value) {
-    const auto [bytes, isSigned] = [type]() -> std::pair<int, bool> {
-        switch (type) {
-            case VT_S8: return {1, true};
-            case VT_S16: return {2, true};
-            case VT_U16: return {2, false};
-            case VT_S32: return {4, true};
-            case VT_U32: return {4, false};
-            default: return {1, false};
-        }
-    }();
-    const int64_t highest = (int64_t{1} << (8 * bytes)) - 1;
-    const int64_t lowest = isSigned ? -(int64_t{1} << (8 * bytes - 1)) : 0;
-    return lowest <= value && value <= highest;
-}
-
-bool isPlaceholder(const VarEntry& row, std::string_view text) {
-    return row.type == VT_PASSWORD && text.substr(0, row.min) == DisplayPassword.substr(0, row.min);
+// The numbers that a row of this type shows and stores.
+NumberBounds typeBounds(VarType type) {
+    switch (type) {
+        case VT_S16:
+        case VT_U16: return boundsOf(2, isSigned(type));
+        case VT_S32:
+        case VT_U32: return boundsOf(4, isSigned(type));
+        default: return boundsOf(1, isSigned(type));
+    }
 }
 
 const NumberField* numberOf(const VarEntry& row) {
     const auto* choice = std::get_if<ChoiceField>(&row.target);
     return choice ? &choice->field : std::get_if<NumberField>(&row.target);
+}
+
+// The numbers that a number row takes. A row with bounds takes those, which may give a negative
+// number a meaning in an unsigned field. Any other row takes what both its own reading and its
+// field's hold: a signed row over an unsigned field would otherwise store -1 as the highest number,
+// or show a stored number above its signed range as a negative one.
+NumberBounds rowBounds(const VarEntry& row, const NumberField& number) {
+    NumberBounds bounds = typeBounds(row.type);
+    if (row.has(VF_CHECK)) {
+        const VarType reading = isSigned(row.type) ? VT_S32 : VT_U32;
+        bounds = bounds.within({narrowed(reading, row.min), narrowed(reading, row.max)});
+    } else {
+        bounds = bounds.within(number.bounds());
+    }
+    return row.has(VF_SWITCH) ? bounds.within(switchBounds) : bounds;
+}
+
+// The posted number of a number row as it is checked and stored, or nothing when it is no number
+// that the row takes.
+std::optional<int64_t> rowNumber(const VarEntry& row, const NumberField& number,
+                                 std::string_view text) {
+    return postedNumber(text, rowBounds(row, number), row.type == VT_HEX8 ? 16 : 10);
+}
+
+bool isPlaceholder(const VarEntry& row, std::string_view text) {
+    return row.type == VT_PASSWORD && text.substr(0, row.min) == DisplayPassword.substr(0, row.min);
 }
 
 void saveRow(const VarEntry& row, std::optional<std::string_view> posted) {
@@ -64,7 +62,10 @@ void saveRow(const VarEntry& row, std::optional<std::string_view> posted) {
     } else if (!posted) {
         return;
     } else if (number) {
-        number->store(narrowed(row.type, postedBits(*posted, row.type)));
+        // A post that holds no number for the row leaves the field as it was.
+        if (const auto value = rowNumber(row, *number, *posted)) {
+            number->store(static_cast<uint32_t>(*value));
+        }
     } else if (const auto* address = std::get_if<Ipv4*>(&row.target)) {
         **address = inet_addr(*posted);
     } else if (const auto* text = std::get_if<TextField>(&row.target)) {
@@ -80,11 +81,8 @@ bool isInRange(const VarEntry& row, std::string_view text) {
         if (parse_ipad(address, prefixLength, text) != nullptr) return false;
         return row.min <= address.value() && address.value() <= row.max;
     }
-    if (!std::holds_alternative<NumberField>(row.target)) return true;
-    const bool isSigned = row.type == VT_S8 || row.type == VT_S16 || row.type == VT_S32;
-    const VarType bounds = isSigned ? VT_S32 : VT_U32;
-    const auto [value, whole] = scan(text, row.type);
-    return whole && narrowed(bounds, row.min) <= value && value <= narrowed(bounds, row.max);
+    const auto* number = std::get_if<NumberField>(&row.target);
+    return !number || rowNumber(row, *number, text).has_value();
 }
 
 }  // namespace
@@ -109,12 +107,16 @@ const VarEntry* firstCutText(const WebVar& request, VarTable vars) {
 const VarEntry* firstTooWideNumber(const WebVar& request, VarTable vars) {
     const auto tooWide = std::ranges::find_if(vars, [&](const VarEntry& row) {
         // A row with bounds is refused by CheckVarRange, in its page's words.
-        if (!std::holds_alternative<NumberField>(row.target) || !row.has(VF_SAVE) ||
-            row.has(VF_CHECKBOX) || row.has(VF_CHECK)) {
+        if (!std::holds_alternative<NumberField>(row.target) || row.has(VF_CHECKBOX) ||
+            row.has(VF_CHECK)) {
             return false;
         }
         const auto posted = request.posted(row.name);
-        return posted && !holds(row.type, scan(*posted, row.type).value);
+        if (!posted) return false;
+        // The handler reads a row that AutoSave does not store, and judges its value: it must be
+        // a number in the first place, not one read from its leading digits.
+        if (!row.has(VF_SAVE)) return !postedNumber(*posted, boundsOf(sizeof(int32_t), true));
+        return !rowNumber(row, std::get<NumberField>(row.target), *posted);
     });
     return tooWide == vars.end() ? nullptr : &*tooWide;
 }

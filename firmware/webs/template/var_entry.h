@@ -14,6 +14,7 @@
 #include "base/endian.h"
 #include "base/strings.h"
 #include "base/text.h"
+#include "webs/template/posted_number.h"
 
 namespace qm7 {
 
@@ -24,6 +25,7 @@ inline constexpr uint16_t VF_CHECK = 0x08;      // CheckVarRange tests the row.
 inline constexpr uint16_t VF_OPTIONAL = 0x10;   // ... and lets it be empty.
 inline constexpr uint16_t VF_NO_OUTPUT = 0x20;  // Renders as nothing.
 inline constexpr uint16_t VF_NBSP = 0x40;       // Escaping turns spaces into "&nbsp;".
+inline constexpr uint16_t VF_SWITCH = 0x80;     // A number that is 0 (off) or 1 (on) only.
 
 enum VarType : uint8_t {
     VT_S8 = 1,
@@ -59,13 +61,26 @@ public:
     template <typename T>
     constexpr explicit NumberField(T* field)
         : field_(field),
+          bounds_(boundsOf(sizeof(T), std::is_signed_v<typename Stored<T>::type>)),
           load_([](const void* from) { return loadBits(*static_cast<const T*>(from)); }),
           store_([](void* to, uint32_t bits) { storeBits(*static_cast<T*>(to), bits); }) {}
 
     uint32_t load() const { return load_(field_); }
     void store(uint32_t bits) const { store_(field_, bits); }
+    // The numbers that the field itself holds, in its own reading.
+    constexpr NumberBounds bounds() const { return bounds_; }
 
 private:
+    template <typename T>
+    struct Stored {
+        using type = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>,
+                                                 std::type_identity<T>>::type;
+    };
+    template <typename T>
+    struct Stored<Be<T>> {
+        using type = T;
+    };
+
     template <typename T>
     static uint32_t loadBits(const T& field) {
         return static_cast<uint32_t>(field);
@@ -84,6 +99,7 @@ private:
     }
 
     void* field_;
+    NumberBounds bounds_;
     uint32_t (*load_)(const void*);
     void (*store_)(void*, uint32_t);
 };

@@ -55,6 +55,27 @@ TEST_F(Services, AtStartAPoolOutsideTheLanIsFittedIntoIt) {
     EXPECT_EQ(outputOf(dhcps_init), "");
 }
 
+// Pages of before stored 2; the start takes a byte of neither off nor on as on, the factory value,
+// so that the PCs are not cut off, and says so.
+TEST_F(Services, AtStartASwitchOfNeitherOffNorOnIsOn) {
+    DhcpsCfgParam& server = record.dhcpsCfgParam;
+    for (const uint8_t stored : {2, 0xFF}) {
+        server.enable = stored;
+        EXPECT_EQ(outputOf(dhcps_init),
+                  format("[Kestrin: board] DHCP server switch %u: neither off nor on, on instead\n",
+                         stored));
+        EXPECT_EQ(std::tuple(server.enable, ramDhcpsCfgParam.enable), std::tuple(1, 1));
+    }
+    dhcps_start();
+    EXPECT_THAT(take(), ElementsAre("+ /bin/udhcpd &"));
+
+    for (const uint8_t stored : {0, 1}) {
+        server.enable = stored;
+        EXPECT_EQ(outputOf(dhcps_init), "");
+        EXPECT_EQ(server.enable, stored);
+    }
+}
+
 // The pages and settings files take only 0 and 1; any other byte from old flash is off.
 TEST_F(Services, OnlyASwitchOfOneStartsTheDhcpServer) {
     const Daemon running(udhcpdPidFile);

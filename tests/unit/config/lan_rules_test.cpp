@@ -25,6 +25,37 @@ TEST(LanRules, TheServerSwitchIsOffOrOn) {
     }
 }
 
+// The server can hand one address to one PC only; an unused reservation (0.0.0.0) is no twin.
+TEST(LanRules, NoTwoReservationsOfOneAddressOrOneMac) {
+    const Mac pc1{{2, 0, 0, 0, 0, 1}}, pc2{{2, 0, 0, 0, 0, 2}};
+    const Ipv4 first(192, 168, 0, 10), second(192, 168, 0, 11), unused{};
+    const struct {
+        Ipv4 address1;
+        Mac mac1;
+        Ipv4 address2;
+        Mac mac2;
+        DhcpFault expected;
+    } cases[] = {
+        {first, pc1, second, pc2, DhcpFault::None},
+        {first, pc1, first, pc1, DhcpFault::TwinReservations},
+        {first, pc1, first, pc2, DhcpFault::TwinReservations},
+        {first, pc1, second, pc1, DhcpFault::TwinReservations},
+        {unused, pc1, unused, pc1, DhcpFault::None},
+        {first, pc1, unused, pc1, DhcpFault::None},
+    };
+    for (const auto& [address1, mac1, address2, mac2, expected] : cases) {
+        DhcpsCfgParam reserved = server(1, 100, 199);
+        reserved.manualIp[0] = address1;
+        reserved.hardwareAddr[0] = mac1;
+        reserved.manualIp[3] = address2;
+        reserved.hardwareAddr[3] = mac2;
+        EXPECT_EQ(dhcpServerFault(lan(wholeLan), reserved), expected)
+            << address1.str() << " " << address2.str();
+        reserved.enable = 0;
+        EXPECT_EQ(dhcpServerFault(lan(wholeLan), reserved), DhcpFault::None);
+    }
+}
+
 TEST(LanRules, APoolThatHoldsNoPcOfTheLanIsFittedIntoIt) {
     const struct {
         Ipv4 mask;

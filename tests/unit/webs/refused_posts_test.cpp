@@ -76,6 +76,9 @@ const BadPost badPosts[] = {
     {"adv_dmz", "dmzEnable=1&dmzIP4=300", Msg::InvalidAddress},
     {"adv_dmz", "dmzEnable=1&dmzIP4=1", Msg::InvalidAddress},
     {"adv_dmz", "dmzEnable=1&dmzIP4=257", Msg::InvalidAddress},
+    // Read from their leading digits, these would switch the host off or to another one.
+    {"adv_dmz", "dmzEnable=0x1&dmzIP4=5", Msg::NumberTooWide},
+    {"adv_dmz", "dmzEnable=1&dmzIP4=5abc", Msg::NumberTooWide},
     {"tools_admin", remoteForm + "&port=70000", Msg::InvalidHttpPort},
     {"tools_admin", remoteForm + "&mask=255.255.255", Msg::InvalidRemoteAddress},
     {"tools_admin", remoteForm + "&mask=", Msg::InvalidRemoteAddress},
@@ -133,9 +136,13 @@ TEST_F(RefusedPosts, BadValues) {
 }
 
 // Every form, and every number and text that its page's variables store: a value cut to its field
-// would be another one than the owner asked for.
+// would be another one than the owner asked for, and a number that is not plain digits would be
+// stored as its leading digits or 0. Every field of the pages is unsigned, so no minus is taken.
 TEST_F(RefusedPosts, EveryFormRefusesAValueThatItsFieldCannotHold) {
     const std::string tooLong(1000, 'x');
+    const std::string_view notNumbers[] = {
+        "4294967296", "18446744073709551617", "-1", "-0", "0x1", "1abc", "%091", "1e3", "%2B1",
+        "%C2%B9"};
     // These store no row of their page: they need not refuse, but change nothing either.
     const std::string_view storeNone[] = {
         "h_wizard.cgi",          "tools_firmw_lang.cgi", "tools_misc_lang.cgi",
@@ -151,20 +158,26 @@ TEST_F(RefusedPosts, EveryFormRefusesAValueThatItsFieldCannotHold) {
             if (!row.has(VF_SAVE) || row.has(VF_CHECKBOX) || row.has(VF_CHECK)) continue;
             const bool isText = std::holds_alternative<TextField>(row.target);
             if (!isText && !std::holds_alternative<NumberField>(row.target)) continue;
-            const Msg reason = !isText                   ? Msg::NumberTooWide
+            const Msg reason = !isText
+                                   ? row.has(VF_SWITCH) ? Msg::InvalidChoice : Msg::NumberTooWide
                                : row.type == VT_PASSWORD ? Msg::PasswordTooLong
                                                          : Msg::ValueTooLong;
-            const std::string pairs = concat(row.name, "=", isText ? tooLong : "4294967296");
-            SCOPED_TRACE(concat(form.name, " ", row.name));
-            const RomeCfgParam before = record;
-            std::string reply = post(form.name, pairs);
-            // The wizard shows its message on a page of its own.
-            if (contains(reply, "wizard_m.htm")) reply = get("wizard_m.htm");
-            if (stores) {
-                EXPECT_THAT(reply, says(reason));
+            std::vector<std::string_view> values{tooLong};
+            if (!isText) values.assign(std::begin(notNumbers), std::end(notNumbers));
+            if (row.has(VF_SWITCH)) values.push_back("2");
+            for (const std::string_view value : values) {
+                const std::string pairs = concat(row.name, "=", value);
+                SCOPED_TRACE(concat(form.name, " ", row.name, "=", value.substr(0, 20)));
+                const RomeCfgParam before = record;
+                std::string reply = post(form.name, pairs);
+                // The wizard shows its message on a page of its own.
+                if (contains(reply, "wizard_m.htm")) reply = get("wizard_m.htm");
+                if (stores) {
+                    EXPECT_THAT(reply, says(reason));
+                }
+                EXPECT_TRUE(sameBytes(record, before));
+                EXPECT_FALSE(restartWasOrdered());
             }
-            EXPECT_TRUE(sameBytes(record, before));
-            EXPECT_FALSE(restartWasOrdered());
         }
     }
 }

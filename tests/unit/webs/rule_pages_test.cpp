@@ -99,7 +99,8 @@ TEST_F(RulePages, APostThatArrivesAgainChangesOnlyTheEntryThatItNames) {
 
 // Identical rows would carry the same entry name: a post that names one could change the other.
 TEST_F(RulePages, AnEditCannotMakeAnEntryACopyOfAnother) {
-    const std::string reservation = "dhcpsvr=1&mac1=00&mac2=11&mac3=22&mac4=33&mac5=44&mac6=5a";
+    // Two reservations of one MAC are refused whatever their addresses.
+    const std::string reservation = "dhcpsvr=1&mac1=00&mac2=11&mac3=22&mac4=33&mac5=44&mac6=5";
     struct Case {
         std::string page, first, second, editRow = "editRow", deleteRow = "delrow";
     };
@@ -108,7 +109,7 @@ TEST_F(RulePages, AnEditCannotMakeAnEntryACopyOfAnother) {
         {"adv_appl", applicationForm, applicationForm + "&name=chat"},
         {"adv_firewall", firewallForm, firewallForm + "&name=other"},
         {"adv_filters", filterForm, filterForm + "&ip2=192.168.0.11"},
-        {"h_dhcp", reservation + "&static_ip4=50", reservation + "&static_ip4=51", "edit_row",
+        {"h_dhcp", reservation + "a&static_ip4=50", reservation + "b&static_ip4=51", "edit_row",
          "del_row"},
     };
     for (const Case& test : cases) {

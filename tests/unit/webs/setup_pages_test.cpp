@@ -47,8 +47,9 @@ TEST_F(SetupPages, ReservationsAreAddedEditedAndDeleted) {
 }
 
 TEST_F(SetupPages, AReservationPostThatArrivesAgainChangesOnlyTheReservationThatItNames) {
+    // Of two PCs: two reservations of one MAC are refused.
     const std::string first = reservation + "&static_ip4=50",
-                      second = reservation + "&static_ip4=51";
+                      second = replaceAll(reservation, "mac6=5a", "mac6=5b") + "&static_ip4=51";
     acceptAndRestart("h_dhcp.cgi", first);
     acceptAndRestart("h_dhcp.cgi", second);
     const auto names = entryNames(get("h_dhcp.html"));

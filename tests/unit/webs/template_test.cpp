@@ -133,23 +133,36 @@ TEST_F(Template, RendersLongItemsWhole) {
     EXPECT_EQ(HtmlProc("<!-- repeat name=long -->", rows).size(), 100000u);
 }
 
+// A number is stored as it is checked: plain digits that the row and its field hold. Anything else
+// leaves the field as it was (7) rather than storing its leading digits, 0, or a wrapped value.
 TEST_F(Template, StoresPostedValuesByType) {
     const struct {
         const char *posted, *name, *shown;
     } cases[] = {
-        {"u8=300", "u8", "44"},
-        {"s8=-1", "u8", "255"},
-        {"u8=+12abc", "u8", "12"},
-        {"u8=abc", "u8", "0"},
-        {"s8=2&u8=1", "u8", "2"},
-        {"hex=0x1f", "u8", "31"},
+        {"u8=200", "u8", "200"},
+        {"u8=", "u8", "0"},
+        {"hex=1f", "u8", "31"},
         {"hex=", "u8", "0"},
-        {"u16=65537", "u16", "1"},
-        {"s16=5", "u16", "1"},
-        {"u32=7", "u32", "7"},
-        {"u32=-1", "u32", "4294967295"},
-        {"u32=5000000000", "u32", "4294967295"},
-        {"s32=5000000000", "s32", "2147483647"},
+        {"s8=2&u8=1", "u8", "2"},
+        {"s8=127", "u8", "127"},
+        {"u16=65535", "u16", "65535"},
+        {"u32=4294967295", "u32", "4294967295"},
+        {"s32=2147483647", "s32", "2147483647"},
+        {"u8=300", "u8", "7"},
+        {"s8=-1", "u8", "7"},
+        {"s8=200", "u8", "7"},
+        {"u8=+12abc", "u8", "7"},
+        {"u8=12abc", "u8", "7"},
+        {"u8=abc", "u8", "7"},
+        {"u8= 1", "u8", "7"},
+        {"u8=-0", "u8", "7"},
+        {"u8=1e3", "u8", "7"},
+        {"hex=0x1f", "u8", "7"},
+        {"u16=65537", "u16", "7"},
+        {"u32=-1", "u32", "7"},
+        {"u32=5000000000", "u32", "7"},
+        {"s32=3000000000", "s32", "7"},
+        {"s32=-1", "s32", "7"},
         {"ip=10.0.0.9", "ip", "10.0.0.9"},
         {"ip=10.0.0.256", "ip", "0.0.0.0"},
         {"name=much+too+long", "name", "much to"},
@@ -157,6 +170,9 @@ TEST_F(Template, StoresPostedValuesByType) {
         {"", "box", "0"},
     };
     for (const auto& [posted, name, text] : cases) {
+        fields.small = 7;
+        fields.port = 7;
+        fields.wide = 7;
         AutoSave(posting(posted), rows);
         EXPECT_EQ(shown(name), text) << posted;
     }
@@ -176,22 +192,40 @@ TEST_F(Template, FindsTheTextThatAutoSaveWouldCut) {
     EXPECT_EQ(firstCutText(posting("secret=1&name=12345678"), rows)->name, "name");
 }
 
-TEST_F(Template, FindsTheNumberThatAutoSaveWouldCut) {
+TEST_F(Template, FindsTheNumberThatAutoSaveWouldNotStore) {
+    const VarEntry switchRow[] = {row::s32("on", fields.wide, VF_SAVE | VF_SWITCH)};
+    EXPECT_EQ(firstTooWideNumber(posting("on=1"), switchRow), nullptr);
+    EXPECT_EQ(firstTooWideNumber(posting("on=0"), switchRow), nullptr);
+    for (const char* value : {"2", "-1", "3000000000", "01x"}) {
+        EXPECT_EQ(firstTooWideNumber(posting(concat("on=", value)), switchRow), switchRow) << value;
+    }
+
     const struct {
         const char *posted, *tooWide;
     } cases[] = {
-        {"u8=255&s8=-128&hex=ff&u16=65535&u32=4294967295&s32=-2147483648", nullptr},
-        // A signed row stands for a field of either reading.
-        {"s8=255", nullptr},
-        {"u8=abc&hex=&box=300", nullptr},
+        {"u8=255&s8=127&hex=ff&u16=65535&u32=4294967295&s32=2147483647", nullptr},
+        {"u8=&hex=&u32=&box=300", nullptr},  // An unused row posts nothing; a box is not read.
+        {"u8=007", nullptr},
+        // A signed row over an unsigned field takes what both readings hold.
+        {"s8=255", "s8"},
+        {"s8=-1", "s8"},
+        {"s32=-2147483648", "s32"},
+        {"s32=3000000000", "s32"},
         {"u8=256", "u8"},
         {"u8=-1", "u8"},
-        {"s8=-129", "s8"},
+        {"u8=abc", "u8"},
+        {"u8=1abc", "u8"},
+        {"u8=%091", "u8"},
+        {"u8=+1", "u8"},
+        {"u8=-0", "u8"},
+        {"u8=1e3", "u8"},
+        {"u8=%C2%B9", "u8"},
+        {"hex=0x1", "hex"},
         {"hex=100", "hex"},
         {"u16=65536", "u16"},
         {"s16=65536", nullptr},  // Not stored.
         {"u32=4294967296", "u32"},
-        {"s32=-2147483649", "s32"},
+        {"u32=18446744073709551617", "u32"},
         {"s32=99999999999999999999", "s32"},
     };
     for (const auto& [posted, tooWide] : cases) {
@@ -212,6 +246,8 @@ TEST_F(Template, ChecksRanges) {
         {"n=0", 0},      {"n=12a", 0},
         {"n=", 0},       {"", 0},
         {"n=1&s=-6", 1}, {"n=1&h=20", 2},
+        {"n=+1", 0},     {"n=%201", 0},
+        {"n=1&s=-0", 1}, {"n=1&h=0x10", 2},
         {"n=1&ip=x", 3}, {"n=1&ip=192.168.1.1", 3},
     };
     for (auto [posted, failing] : cases) {

@@ -88,23 +88,23 @@ std::optional<std::string> dynamic_dhcp_list(const VarEntry&, int index) {
                   textCells({htmlEscape(lease->address), htmlEscape(lease->mac)}), "</tr>");
 }
 
-constexpr auto rows =
-    joinRows(withCommonRows(
-                 row::control("edit_row"), row::control("del_row"),
-                 row::list("static_dhcp_data", static_dhcp_data, VF_RAW),
-                 row::list("dynamic_dhcp_data", dynamic_dhcp_data, VF_RAW),
-                 row::list("dhcp_client_list", dhcp_client_list, VF_RAW),
-                 row::list("static_dhcp_list", static_dhcp_list, VF_RAW),
-                 row::list("dynamic_dhcp_list", dynamic_dhcp_list, VF_RAW),
-                 row::s8("dhcpsvr", cfg.dhcpsvr, VF_SAVE), row::byte("ip1", cfg.lan_ip.octets[0]),
-                 row::byte("ip2", cfg.lan_ip.octets[1]), row::byte("ip3", cfg.lan_ip.octets[2]),
-                 row::byte("start_ip4", cfg.start_ip4, VF_SAVE),
-                 row::byte("end_ip4", cfg.end_ip4, VF_SAVE), row::u32("lease", cfg.lease, VF_SAVE),
-                 row::input("name"), row::byte("static_ip4", temp_ip4, VF_ENTRY),
-                 row::input("dhcp"), row::u8("language_t", cfg.language, VF_SAVE)),
-             // The LAN that the page's script holds the pool and the reservations to.
-             std::array{row::ipv4("lan_ip", cfg.lan_ip), row::ipv4("lan_mask", cfg.lan_mask)},
-             row::macBytes(temp_mac, VF_ENTRY));
+constexpr auto rows = joinRows(
+    withCommonRows(
+        row::control("edit_row"), row::control("del_row"),
+        row::list("static_dhcp_data", static_dhcp_data, VF_RAW),
+        row::list("dynamic_dhcp_data", dynamic_dhcp_data, VF_RAW),
+        row::list("dhcp_client_list", dhcp_client_list, VF_RAW),
+        row::list("static_dhcp_list", static_dhcp_list, VF_RAW),
+        row::list("dynamic_dhcp_list", dynamic_dhcp_list, VF_RAW),
+        row::s8("dhcpsvr", cfg.dhcpsvr, VF_SAVE | VF_SWITCH),
+        row::byte("ip1", cfg.lan_ip.octets[0]), row::byte("ip2", cfg.lan_ip.octets[1]),
+        row::byte("ip3", cfg.lan_ip.octets[2]), row::byte("start_ip4", cfg.start_ip4, VF_SAVE),
+        row::byte("end_ip4", cfg.end_ip4, VF_SAVE), row::u32("lease", cfg.lease, VF_SAVE),
+        row::input("name"), row::byte("static_ip4", temp_ip4, VF_ENTRY), row::input("dhcp"),
+        row::u8("language_t", cfg.language, VF_SAVE)),
+    // The LAN that the page's script holds the pool and the reservations to.
+    std::array{row::ipv4("lan_ip", cfg.lan_ip), row::ipv4("lan_mask", cfg.lan_mask)},
+    row::macBytes(temp_mac, VF_ENTRY));
 
 // The posted reservation, by way of the rows that the page's variables name.
 std::optional<Reservation> readReservation(const WebVar&, const Reservation*) {
@@ -153,6 +153,7 @@ Refusal checkDhcpServer(const IfCfgParam& lan, const DhcpsCfgParam& server) {
         case DhcpFault::Switch: return Msg::InvalidChoice;
         case DhcpFault::Pool: return Msg::PoolOutsideLan;
         case DhcpFault::Reservation: return Msg::ReservationOutsideLan;
+        case DhcpFault::TwinReservations: return Msg::EntryExists;
     }
     return std::nullopt;
 }

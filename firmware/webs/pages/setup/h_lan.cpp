@@ -14,7 +14,8 @@ namespace {
 
 constexpr auto rows = withCommonRows(
     row::ipv4("ip", cfg.lan_ip, VF_SAVE), row::ipv4("mask", cfg.lan_mask, VF_SAVE),
-    row::text("domain", cfg.domain, VF_SAVE), row::s8("dns_relay", cfg.dns_relay, VF_SAVE),
+    row::text("domain", cfg.domain, VF_SAVE),
+    row::s8("dns_relay", cfg.dns_relay, VF_SAVE | VF_SWITCH),
     // What the page's script needs to tell whether the DHCP server fits a new LAN.
     row::s8("pool_on", cfg.dhcpsvr), row::byte("pool_start", cfg.start_ip4),
     row::byte("pool_end", cfg.end_ip4), row::list("static_dhcp_data", static_dhcp_data, VF_RAW));

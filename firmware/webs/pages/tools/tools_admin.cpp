@@ -19,8 +19,8 @@ constexpr auto adminRows = withCommonRows(
     row::password("admPass2", cfg.account[adminRow].password, passwordWidth),
     row::password("userPass1", cfg.account[userRow].password, passwordWidth, VF_SAVE),
     row::password("userPass2", cfg.account[userRow].password, passwordWidth),
-    row::u8("hEnable", cfg.remote_enable, VF_SAVE), row::ipv4("ip", cfg.remote_ip, VF_SAVE),
-    row::ipv4("mask", cfg.remote_mask, VF_SAVE),
+    row::u8("hEnable", cfg.remote_enable, VF_SAVE | VF_SWITCH),
+    row::ipv4("ip", cfg.remote_ip, VF_SAVE), row::ipv4("mask", cfg.remote_mask, VF_SAVE),
     // checkRemoteManagement refuses a port out of bounds in the page's own words.
     row::u16("port", cfg.remote_port, VF_SAVE).within(1, UINT16_MAX));
 

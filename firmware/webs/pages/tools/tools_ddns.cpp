@@ -8,7 +8,7 @@ namespace qm7 {
 namespace {
 
 constexpr auto ddnsRows = withCommonRows(
-    row::u8("ddnsEnable", cfg.ddnsEnable, VF_SAVE),
+    row::u8("ddnsEnable", cfg.ddnsEnable, VF_SAVE | VF_SWITCH),
     row::s8("ddns_server", cfg.ddns_server, VF_SAVE),
     row::text("ddns_host", cfg.ddns_host, VF_SAVE), row::text("ddns_user", cfg.ddns_user, VF_SAVE),
     row::password("ddns_pass", cfg.ddns_pass, DisplayPassword.size(), VF_SAVE));

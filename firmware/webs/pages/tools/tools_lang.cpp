@@ -8,7 +8,7 @@ namespace qm7 {
 namespace {
 
 constexpr VarEntry languageRows[] = {row::s32("b", cfg.lang_sel),
-                                     row::s32("eng", cfg.lang_sel, VF_SAVE)};
+                                     row::s32("eng", cfg.lang_sel, VF_SAVE | VF_SWITCH)};
 
 }  // namespace
 

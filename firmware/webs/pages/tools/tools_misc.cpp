@@ -25,10 +25,11 @@ constexpr size_t maxPingLineSize = 159;
 constexpr int maxPingWaits = 21;
 
 constexpr auto miscRows = withCommonRows(
-    row::input("ip"), row::s8("hEnable", cfg.wan_ping, VF_SAVE),
-    row::s32("upnp", cfg.upnp, VF_SAVE), row::input("game"),
-    row::s8("pptp_pt", cfg.pptp_pt, VF_SAVE), row::s8("ipsec_pt", cfg.ipsec_pt, VF_SAVE),
-    row::s8("multicast_pt", cfg.multicast_pt, VF_SAVE), row::input("wanspd"));
+    row::input("ip"), row::s8("hEnable", cfg.wan_ping, VF_SAVE | VF_SWITCH),
+    row::s32("upnp", cfg.upnp, VF_SAVE | VF_SWITCH), row::input("game"),
+    row::s8("pptp_pt", cfg.pptp_pt, VF_SAVE | VF_SWITCH),
+    row::s8("ipsec_pt", cfg.ipsec_pt, VF_SAVE | VF_SWITCH),
+    row::s8("multicast_pt", cfg.multicast_pt, VF_SAVE | VF_SWITCH), row::input("wanspd"));
 
 void storeSwitches(RomeCfgParam& record) {
     record.upnpCfgParam.enable = cfg.upnp;

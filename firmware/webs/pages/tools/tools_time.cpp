@@ -29,7 +29,7 @@ constexpr auto timeRows =
                    row::u16("year", cfg.year, VF_SAVE), row::u16("mon", cfg.mon, VF_SAVE),
                    row::u16("day", cfg.day, VF_SAVE), row::u16("hour", cfg.hour, VF_SAVE),
                    row::u16("min", cfg.min, VF_SAVE), row::input("time_zone"),
-                   row::u8("daylight", cfg.daylight.high, VF_SAVE),
+                   row::u8("daylight", cfg.daylight.high, VF_SAVE | VF_SWITCH),
                    row::u8("s_month", cfg.s_month, VF_SAVE), row::u8("s_day", cfg.s_day, VF_SAVE),
                    row::u8("e_month", cfg.e_month, VF_SAVE), row::u8("e_day", cfg.e_day, VF_SAVE));
 

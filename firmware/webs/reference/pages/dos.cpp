@@ -126,13 +126,18 @@ void writeThresholdTests(Request& request) {
     }
 }
 
+// The switch of the checks, which is off while none of them is chosen.
+Field enableField(DosCfgParam& dos) {
+    return field::flag("enable", dos.enable);
+}
+
 bool checksFit(const Request& request, DosCfgParam& dos) {
     for (const Check& check : checks) {
         if (check.threshold && !fitsFields(request, {thresholdField(check, dos)}, check.name)) {
             return false;
         }
     }
-    return fitsFields(request, {scanLevelField(dos)});
+    return fitsFields(request, {scanLevelField(dos), enableField(dos)});
 }
 
 // Each value fits its field: checksFit has been asked.
@@ -142,7 +147,8 @@ void storeChecks(const Request& request, DosCfgParam& dos) {
         if (request.number(concat("Enable_", check.name)) != 0) dos.enableItem |= check.bit;
         if (check.threshold) (void)storeFields(request, {thresholdField(check, dos)}, check.name);
     }
-    dos.enable = dos.enableItem != 0 ? request.number("enable") : 0;
+    dos.enable = 0;
+    if (dos.enableItem != 0) (void)storeFields(request, {enableField(dos)});
     (void)storeFields(request, {scanLevelField(dos)});
     if (dos.portScan_level >= std::size(scanLevels)) dos.portScan_level = 0;
 }
@@ -212,7 +218,7 @@ void asp_setDosProc(Request& request) {
     }
     DosCfgParam& dos = pRomeCfgParam->dosCfgParam[session];
     const auto before = dos.sipblock_enable;
-    if (!storeFields(request, {field::number("sipblock_enable", dos.sipblock_enable)})) {
+    if (!storeFields(request, {field::box("sipblock_enable", dos.sipblock_enable)})) {
         return refuseValue(request);
     }
     if (dos.sipblock_enable == 1) {

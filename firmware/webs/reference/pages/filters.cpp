@@ -122,12 +122,18 @@ void asp_setUrlFilter(Request& request) {
         return urlFields(row, clientsPosted);
     };
     const auto suffixOf = [](unsigned index) { return std::to_string(index); };
-    if (!rowsFit(request, rows, fieldsOf, suffixOf)) return refuseValue(request);
+    const auto rangesFit = [&] {
+        for (unsigned index = 0; index < rows.size(); ++index) {
+            if (!postedRange(request.text("ipRange" + suffixOf(index)))) return false;
+        }
+        return true;
+    };
+    if (!rowsFit(request, rows, fieldsOf, suffixOf) || !rangesFit()) return refuseValue(request);
     const UrlRows before = rows;
     for (unsigned index = 0; UrlfilterCfgParam & row : rows) {
         Text<32> clients{};
         (void)storeFields(request, urlFields(row, clients), std::to_string(index++));
-        const auto [first, last] = parse_ipRange(clients);
+        const auto [first, last] = postedRange(clients).value();
         row.ip_start = first;
         row.ip_end = last;
     }

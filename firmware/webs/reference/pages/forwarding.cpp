@@ -57,18 +57,6 @@ Fields protocolFields(PbnatCfgParam& row) {
             field::flag("enabled_", row.enabled)};
 }
 
-// Missing octets at the end are 0, and a run of dots counts as one.
-Ipv4 leadingOctets(std::string_view text) {
-    uint32_t address = 0;
-    int shift = 24;
-    for (std::string_view part : split(text, '.')) {
-        if (part.empty() || shift < 0) continue;
-        address |= static_cast<uint32_t>(leadingNumber(part)) << shift;
-        shift -= 8;
-    }
-    return Ipv4::fromValue(address);
-}
-
 }  // namespace
 
 int asp_dmz(Request& request, const Arguments& arguments) {
@@ -155,9 +143,7 @@ void asp_setPbnat(Request& request) {
         wanType() == CONNTYPE_MULTIPLE_PPPOE ? board_getExternalIp(session) : wanAddress(session);
     pbnat_ipdown(session);
     for (unsigned index = 0; PbnatCfgParam & row : pRomeCfgParam->pbnatCfgParam[session]) {
-        const std::string suffix = std::to_string(index++);
-        (void)storeFields(request, protocolFields(row), suffix);
-        row.IntIp = leadingOctets(request.text("IntIp_" + suffix));
+        (void)storeFields(request, protocolFields(row), std::to_string(index++));
     }
     save(request, TabId::Pbnat);
     pbnat_ipup(session, wan);

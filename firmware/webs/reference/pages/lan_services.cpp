@@ -11,6 +11,8 @@
 #include "board/dhcp_server.h"
 #include "board/staged.h"
 #include "board/upnp.h"
+#include "board/wan.h"
+#include "config/lan_rules.h"
 #include "platform/clock.h"
 #include "webs/pages/leases.h"
 #include "webs/reference/pages/handlers.h"
@@ -24,9 +26,9 @@ constexpr int leasePolls = 100, leasePollMs = 20;
 constexpr char noIpClientFile[] = "/var/run/no-ip2.conf";
 
 // The inputs "dip_N_1" to "dip_N_4" and "mac_N_1" to "mac_N_6" of reservation N.
-Fields reservationFields(unsigned slot) {
-    return {field::octets("dip_", ramDhcpsCfgParam.manualIp[slot]),
-            field::hexOctets("mac_", ramDhcpsCfgParam.hardwareAddr[slot])};
+Fields reservationFields(DhcpsCfgParam& server, unsigned slot) {
+    return {field::octets("dip_", server.manualIp[slot]),
+            field::hexOctets("mac_", server.hardwareAddr[slot])};
 }
 
 std::string reservationSuffix(unsigned slot) {
@@ -104,17 +106,21 @@ void writeHosts(Request& request) {
 }  // namespace
 
 void asp_dhcpServerAdvance(Request& request) {
+    DhcpsCfgParam server = ramDhcpsCfgParam;
     for (unsigned slot = 0; slot < reservationsOffered; ++slot) {
-        if (!fitsFields(request, reservationFields(slot), reservationSuffix(slot))) {
+        if (!fitsFields(request, reservationFields(server, slot), reservationSuffix(slot))) {
             return refuseValue(request);
         }
     }
-    const auto on = stageDhcpPool(request);
+    const auto on = stageDhcpPool(request, server);
     if (!on) return refuseValue(request);
     for (unsigned slot = 0; *on && slot < reservationsOffered; ++slot) {
-        (void)storeFields(request, reservationFields(slot), reservationSuffix(slot));
+        (void)storeFields(request, reservationFields(server, slot), reservationSuffix(slot));
     }
-    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam;
+    // A server put in force with a pool or reservations that the LAN does not hold would leave the
+    // PCs with no address, or with one of another network.
+    if (dhcpServerFault(lanSide(), server) != DhcpFault::None) return refuseSetting(request);
+    pRomeCfgParam->dhcpsCfgParam = ramDhcpsCfgParam = server;
     putDhcpServerInForce();
     saveAndRedirect(request, TabId::Dhcps, "dhcpd_adv.asp", putDhcpServerInForce);
 }
@@ -137,7 +143,7 @@ int asp_upnp(Request& request, const Arguments&) {
 }
 
 void asp_setUpnp(Request& request) {
-    if (!storeFields(request, {field::number("enable", pRomeCfgParam->upnpCfgParam.enable)})) {
+    if (!storeFields(request, {field::box("enable", pRomeCfgParam->upnpCfgParam.enable)})) {
         return refuseValue(request);
     }
     putUpnpInForce();

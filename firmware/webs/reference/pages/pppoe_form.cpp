@@ -10,6 +10,7 @@
 #include "rtl8651/rtl8651.h"
 #include "webs/reference/pages/handlers.h"
 #include "webs/reference/pages/pppoe_fields.h"
+#include "webs/template/posted_number.h"
 
 namespace qm7::reference {
 namespace {
@@ -20,15 +21,33 @@ std::optional<unsigned> announceSession(const Request& request, const char* acti
     return session < wanSessions ? std::optional(session) : std::nullopt;
 }
 
-void normalise(Text<32>& rule, DestnetType kind) {
-    if (rule.empty()) return;
-    if (kind == DestnetType::AddressRange) {
-        const auto [first, last] = parse_ipRange(rule);
-        rule = concat(first.str(), "-", last.str());
-    } else if (kind == DestnetType::TcpPorts || kind == DestnetType::UdpPorts) {
-        const auto [first, last] = parse_portRange(rule);
-        rule = format("%u-%u", first, last);
+// "p" or "p1-p2", each a plain port number; nothing for any other text.
+std::optional<Range<uint16_t>> postedPortRange(std::string_view text) {
+    const auto ends = split(text, '-');
+    if (ends.size() > 2) return std::nullopt;
+    std::vector<uint16_t> ports;
+    for (std::string_view end : ends) {
+        const auto port = postedNumber(end, boundsOf(sizeof(uint16_t), false));
+        if (end.empty() || !port) return std::nullopt;
+        ports.push_back(static_cast<uint16_t>(*port));
     }
+    const auto [first, last] = std::ranges::minmax(ports);
+    return Range<uint16_t>{first, last};
+}
+
+// False when an address or port range is not posted whole.
+bool normalise(Text<32>& rule, DestnetType kind) {
+    if (rule.empty()) return true;
+    if (kind == DestnetType::AddressRange) {
+        const auto range = postedRange(rule);
+        if (!range) return false;
+        rule = concat(range->first.str(), "-", range->last.str());
+    } else if (kind == DestnetType::TcpPorts || kind == DestnetType::UdpPorts) {
+        const auto range = postedPortRange(rule);
+        if (!range) return false;
+        rule = format("%u-%u", range->first, range->last);
+    }
+    return true;
 }
 
 // False when a value does not fit its field; the caller puts the session back.
@@ -45,8 +64,10 @@ bool storeOneOfSeveral(const Request& request, PppoeCfgParam& session, const std
     if (session.defaultSession == 1) return true;
     for (size_t rule = 0; rule < session.destnet.size(); ++rule) {
         const std::string ruleSuffix = suffix + std::to_string(rule + 1);
-        if (!storeFields(request, destinationFields(session, rule), ruleSuffix)) return false;
-        normalise(session.destnet[rule], session.destnetType[rule]);
+        if (!storeFields(request, destinationFields(session, rule), ruleSuffix) ||
+            !normalise(session.destnet[rule], session.destnetType[rule])) {
+            return false;
+        }
     }
     return true;
 }

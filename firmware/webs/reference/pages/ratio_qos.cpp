@@ -175,7 +175,7 @@ int asp_ratio_qos(Request& request, const Arguments& arguments) {
 
 void asp_setRatio_qos(Request& request) {
     const auto wasEnabled = table().enable;
-    if (!storeFields(request, {field::number("enable", table().enable)})) {
+    if (!storeFields(request, {field::flag("enable", table().enable)})) {
         return refuseValue(request);
     }
     if (request.text("deleteSelected") == "Delete Selected") {

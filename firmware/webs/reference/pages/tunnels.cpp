@@ -48,7 +48,8 @@ bool stage(const Request& request, const Tunnel& tunnel) {
                               field::octets("wansv_", link.svAddr)};
     if (tunnel.hasAddresses() && !storeFields(request, addresses)) return false;
     if (!storeFields(request, commonFields(link))) return false;
-    link.mtu = std::min<uint32_t>(request.number("wanmtu"), largestMtu);
+    if (!storeFields(request, {field::number("wanmtu", link.mtu)})) return false;
+    link.mtu = std::min<uint32_t>(link.mtu, largestMtu);
     return true;
 }
 

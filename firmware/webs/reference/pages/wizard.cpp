@@ -4,6 +4,7 @@
 
 #include "board/staged.h"
 #include "board/wan.h"
+#include "config/lan_rules.h"
 #include "webs/model/web_model.h"
 #include "webs/reference/pages/handlers.h"
 #include "webs/reference/pages/pppoe_fields.h"
@@ -38,10 +39,9 @@ bool wizardSaveToFlash(Request& request, ConnType type) {
     return save(request, TabId::If);
 }
 
-// The PPPoE form may have changed either session since the copies were taken.
-Fields poolFields() {
-    return {field::number("dhcps_ippool_start", ramDhcpsCfgParam.startIp),
-            field::number("dhcps_ippool_end", ramDhcpsCfgParam.endIp)};
+Fields poolFields(DhcpsCfgParam& server) {
+    return {field::number("dhcps_ippool_start", server.startIp),
+            field::number("dhcps_ippool_end", server.endIp)};
 }
 
 // Null when a value does not fit its field.
@@ -60,20 +60,28 @@ void finishWizard(Request& request, ConnType type) {
 }
 
 void asp_setLan(Request& request) {
-    const Fields lan = {field::octets("lanip_", ramLanCfgParam.ipAddr),
-                        field::octets("lansm_", ramLanCfgParam.ipMask)};
-    if (!fitsFields(request, lan) || !fitsFields(request, poolFields())) {
+    IfCfgParam lan = ramLanCfgParam;
+    DhcpsCfgParam server = ramDhcpsCfgParam;
+    const Fields lanFields = {field::octets("lanip_", lan.ipAddr),
+                              field::octets("lansm_", lan.ipMask)};
+    if (!storeFields(request, lanFields) || !stageDhcpPool(request, server)) {
         return refuseValue(request);
     }
-    (void)storeFields(request, lan);
-    (void)stageDhcpPool(request);
+    // The LAN may move away from the pool and the reservations as much as the pool from the LAN.
+    if (lanFault(lan) != LanFault::None || dhcpServerFault(lan, server) != DhcpFault::None) {
+        return refuseSetting(request);
+    }
+    ramLanCfgParam = lan;
+    ramDhcpsCfgParam = server;
     request.redirect("wan.asp");
 }
 
-std::optional<bool> stageDhcpPool(const Request& request) {
+std::optional<bool> stageDhcpPool(const Request& request, DhcpsCfgParam& server) {
     const bool on = request.text("dhcps_switch") == "on";
-    if (on && !storeFields(request, poolFields())) return std::nullopt;
-    ramDhcpsCfgParam.enable = on;
+    DhcpsCfgParam staged = server;
+    if (on && !storeFields(request, poolFields(staged))) return std::nullopt;
+    staged.enable = on ? dhcpServerOn : dhcpServerOff;
+    server = staged;
     return on;
 }
 
