@@ -168,7 +168,7 @@ def test_a_flash_patch_changes_only_its_bytes(web):
     expected = bytearray(web.board.flash.read_bytes())
     date = u16(2031) + u8(2, 3, 4, 5, 6)
     for offset, content, stored in [("0x20008", "".join(f"%{byte:02x}" for byte in date), date),
-                                    (str(0x3FFFF), "%41B%zz", b"AB\0")]:
+                                    (str(0x3FFFF), "%41B%00", b"AB\0")]:
         report = web.post("setFlash", {"so": offset, "co": content}).text
         assert f"co={stored.hex('-')}-<BR>" in report and report.endswith("Update OK")
         expected[int(offset, 0) : int(offset, 0) + len(stored)] = stored
@@ -176,7 +176,9 @@ def test_a_flash_patch_changes_only_its_bytes(web):
 
     for offset, content, answer in [("0xFFFFFFFF", "ab", "FAILED"), ("0x100000010", "a", "FAILED"), ("-1", "a", "FAILED"),
                                     (FLASH_SIZE - 1, "ab", "FAILED"), (NASTY, "a", NASTY_ESCAPED),
-                                    ("", "a", "is NULL"), ("16", "", "is NULL"), ("16", "a%4", "is NULL")]:
+                                    ("", "a", "is NULL"), ("16", "", "is NULL"), ("16", "a%4", "is NULL"),
+                                    # An escape that is not hexadecimal writes no byte of its own.
+                                    ("16", "a%zz", "is NULL"), ("16", "%4g", "is NULL")]:
         assert answer in web.post("setFlash", {"so": offset, "co": content}).text
     assert web.board.flash.read_bytes() == expected
 
