@@ -183,4 +183,13 @@ int serverp_tableDriverAccess(unsigned session) {
     return 0;
 }
 
+void reinstallVirtualServers(unsigned session) {
+    const auto rows = pRomeCfgParam->serverpCfgParam;
+    const AlgCfgParam gateways = pRomeCfgParam->algCfgParam[0];
+    (void)serverp_tableDriverAccess(session);
+    pRomeCfgParam->serverpCfgParam = rows;
+    pRomeCfgParam->algCfgParam[0] = gateways;
+    alg_apply(0);
+}
+
 }  // namespace qm7

@@ -20,6 +20,12 @@ int vs_to_alg(const ServerpCfgParam& row, bool on);
 int addVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 int removeVirtualServer(unsigned session, Ipv4 wan, const ServerpCfgParam& row);
 
+// For a put-back after a refused save, once the record is back: the switch follows the session's
+// rows and gateways as the record holds them, in place of those of ramServerpCfgParam, and the
+// record stays as it is. A row that the driver refuses is not switched off, and neither the
+// pass-through switches nor the rows' gateways are written into the gateways' list.
+void reinstallVirtualServers(unsigned session);
+
 // Gives the driver a session's gateway switches as they stand in the record, less a server that is
 // the router itself (see mayForwardTo).
 int alg_apply(unsigned session);

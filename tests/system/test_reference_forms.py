@@ -623,3 +623,32 @@ def test_a_protocol_row_saved_on_a_3g_link_is_in_force_at_once_and_goes_with_the
     unplug_and_wait_for_link_down(web)
     assert forwarded_to(web, "protocol-nat") == []
     assert "but never mind" not in web.board.console()
+
+
+def alg_of_session_0(web):
+    return [line for line in web.board.switch_tables().splitlines() if line.startswith("alg: 0,")]
+
+
+H323_SERVER = {"wps1": 1720, "wpf1": 1720, "sp1": 1720, "proto1": 0, "e1": 1, **octets("sip1", "192.168.0.9")}
+REFUSED_SERVER_POSTS = {"pass-through": {"ms": 0}, "gateway server": {"ms": 0, **H323_SERVER}}
+
+
+@pytest.mark.parametrize("fault", [["--erase-timeout"], ["--stuck-word", 0x7FFF00]], ids=["erase", "write"])
+@pytest.mark.parametrize("post", REFUSED_SERVER_POSTS)
+def test_a_refused_virtual_server_save_leaves_the_gateways_as_they_were(web, post, fault):
+    """Putting the servers back programs the switch from the record and writes nothing into it: no
+    pass-through switch turns on a gateway that the owner has turned off, and no server of the
+    refused post stays in the gateways' list."""
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    assert web.post("setAlg", {"FTP": 1, "FTPsip": "192.168.0.8"}).status == 302
+    record, gateways = web.router.record(), alg_of_session_0(web)
+    assert gateways and gateways[0].startswith("alg: 0, 0x8,")
+
+    web.board.sim("flash-fault", *fault)
+    assert web.post("setServerPort", REFUSED_SERVER_POSTS[post]).status == 500
+    assert web.router.record() == record
+    assert alg_of_session_0(web) == gateways
+
+    web.board.sim("flash-fault")
+    assert web.post("setNat", {}).status == 302
+    assert web.router.record(ALG1 - 136, 40) == record[ALG1 - 136 :][:40]
