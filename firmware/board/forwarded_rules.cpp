@@ -134,8 +134,12 @@ std::vector<ForwardedRule> addUnlistedForwardedRules(unsigned session,
     const Fd lock = lockList();
     std::vector<ForwardedRule> rules = readList(session), added;
     for (const ForwardedRule& rule : wanted) {
-        const bool taken = std::ranges::any_of(
-            rules, [&](const ForwardedRule& listed) { return sameSlot(listed, rule); });
+        // A session has one DMZ host, under whichever address it went in.
+        const bool taken = std::ranges::any_of(rules, [&](const ForwardedRule& listed) {
+            const bool bothDmz =
+                listed.kind == ForwardKind::DmzHost && rule.kind == ForwardKind::DmzHost;
+            return bothDmz || sameSlot(listed, rule);
+        });
         if (taken || tellDriver(true, session, rule) != 0) continue;
         rules.push_back(rule);
         added.push_back(rule);
