@@ -77,16 +77,17 @@ void forget(std::vector<ForwardedRule>& rules, const ForwardedRule& rule) {
 }
 
 template <typename Unwanted>
-void removeListed(unsigned session, Unwanted unwanted) {
+std::vector<ForwardedRule> removeListed(unsigned session, Unwanted unwanted) {
     const Fd lock = lockList();
-    std::vector<ForwardedRule> rules = readList(session);
-    const size_t listed = rules.size();
+    std::vector<ForwardedRule> rules = readList(session), removed;
     std::erase_if(rules, [&](const ForwardedRule& rule) {
         if (!unwanted(rule)) return false;
         (void)tellDriver(false, session, rule);
+        removed.push_back(rule);
         return true;
     });
-    if (rules.size() != listed) writeList(session, rules);
+    if (!removed.empty()) writeList(session, rules);
+    return removed;
 }
 
 }  // namespace
@@ -123,8 +124,28 @@ void removeForwardedRules(unsigned session, ForwardKind kind) {
     removeListed(session, [kind](const ForwardedRule& rule) { return rule.kind == kind; });
 }
 
-void removeForwardedRulesIf(unsigned session, bool (*unwanted)(const ForwardedRule&)) {
-    removeListed(session, unwanted);
+std::vector<ForwardedRule> removeForwardedRulesIf(unsigned session,
+                                                  bool (*unwanted)(const ForwardedRule&)) {
+    return removeListed(session, unwanted);
+}
+
+std::vector<ForwardedRule> addUnlistedForwardedRules(unsigned session,
+                                                     std::span<const ForwardedRule> wanted) {
+    const Fd lock = lockList();
+    std::vector<ForwardedRule> rules = readList(session), added;
+    for (const ForwardedRule& rule : wanted) {
+        // A session has one DMZ host, under whichever address it went in.
+        const bool taken = std::ranges::any_of(rules, [&](const ForwardedRule& listed) {
+            const bool bothDmz =
+                listed.kind == ForwardKind::DmzHost && rule.kind == ForwardKind::DmzHost;
+            return bothDmz || sameSlot(listed, rule);
+        });
+        if (taken || tellDriver(true, session, rule) != 0) continue;
+        rules.push_back(rule);
+        added.push_back(rule);
+    }
+    if (!added.empty()) writeList(session, rules);
+    return added;
 }
 
 }  // namespace qm7

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "base/address.h"
 #include "base/endian.h"
@@ -34,8 +36,15 @@ int removeForwardedRule(unsigned session, const ForwardedRule& rule);
 // Takes out every rule that the list holds for the session, under any address, and empties it. A
 // refusal only means that the rule is gone already.
 void removeForwardedRules(unsigned session);
-// The same for the session's listed rules of one kind, and for those that `unwanted` picks.
+// The same for the session's listed rules of one kind, and for those that `unwanted` picks, which
+// are returned.
 void removeForwardedRules(unsigned session, ForwardKind kind);
-void removeForwardedRulesIf(unsigned session, bool (*unwanted)(const ForwardedRule&));
+std::vector<ForwardedRule> removeForwardedRulesIf(unsigned session,
+                                                  bool (*unwanted)(const ForwardedRule&));
+
+// Gives the driver each of `wanted` whose slot the list holds no rule in, and returns those that
+// it took. One whose slot is taken, or that the driver refuses, is left out in silence.
+std::vector<ForwardedRule> addUnlistedForwardedRules(unsigned session,
+                                                     std::span<const ForwardedRule> wanted);
 
 }  // namespace qm7

@@ -3,6 +3,8 @@
 #include <netinet/in.h>
 
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "base/strings.h"
 #include "board/forwarded_rules.h"
@@ -55,8 +57,32 @@ std::string ruleName(const ForwardedRule& rule) {
     return {};
 }
 
-bool isLeftOut(const ForwardedRule& rule) {
-    return !mayForwardTo(ruleName(rule), rule.host);
+bool isNoTarget(const ForwardedRule& rule) {
+    return !isForwardTarget(rule.host);
+}
+
+// What the record has the switch forward for the session under `wan`, whatever the hosts: the
+// virtual servers in force, the DMZ host and the protocol rows.
+std::vector<ForwardedRule> storedForwarding(unsigned session, Ipv4 wan) {
+    std::vector<ForwardedRule> rules = virtualServerRules(session, wan);
+    const DmzCfgParam& dmz = pRomeCfgParam->dmzCfgParam[session];
+    if (dmz.enable != 0) {
+        rules.push_back({.kind = ForwardKind::DmzHost, .wan = wan, .host = dmz.dmzIp});
+    }
+    for (const PbnatCfgParam& row : pRomeCfgParam->pbnatCfgParam[session]) {
+        if (row.enabled == 0) continue;
+        rules.push_back(
+            {.kind = ForwardKind::Protocol, .flag = row.protocol, .wan = wan, .host = row.IntIp});
+    }
+    return rules;
+}
+
+// The sessions whose link is up, with their addresses.
+template <typename Visit>
+void forEachLinkUp(Visit visit) {
+    for (unsigned session = 0; session < wanSessionCount(); ++session) {
+        if (const Ipv4 wan = wanAddress(session); !wan.isZero()) visit(session, wan);
+    }
 }
 
 }  // namespace
@@ -127,10 +153,45 @@ void pbnat_ipdown(unsigned session) {
     removeForwardedRules(session, ForwardKind::Protocol);
 }
 
-void withdrawUnreachableForwarding() {
+ForwardingChange followRoutes() {
+    ForwardingChange change;
     for (unsigned session = 0; session < wanSessions; ++session) {
-        removeForwardedRulesIf(session, isLeftOut);
-        alg_apply(session);
+        for (const ForwardedRule& rule : removeForwardedRulesIf(session, isNoTarget)) {
+            change.withdrawn.push_back({session, rule});
+        }
+    }
+    forEachLinkUp([&](unsigned session, Ipv4 wan) {
+        std::vector<ForwardedRule> wanted = storedForwarding(session, wan);
+        std::erase_if(wanted, isNoTarget);
+        for (const ForwardedRule& rule : addUnlistedForwardedRules(session, wanted)) {
+            change.added.push_back({session, rule});
+        }
+    });
+    for (unsigned session = 0; session < wanSessions; ++session) {
+        alg_apply(session, LeftOut::Untold);
+    }
+    return change;
+}
+
+void tellLeftOutForwarding() {
+    forEachLinkUp([](unsigned session, Ipv4 wan) {
+        std::vector<ForwardedRule> leftOut = storedForwarding(session, wan);
+        std::erase_if(leftOut, std::not_fn(isNoTarget));
+        // A server for both protocols is one rule to the owner.
+        const auto sameLine = [](const ForwardedRule& a, const ForwardedRule& b) {
+            return ruleName(a) == ruleName(b) && a.host == b.host;
+        };
+        leftOut.erase(std::ranges::unique(leftOut, sameLine).begin(), leftOut.end());
+        for (const ForwardedRule& rule : leftOut) (void)mayForwardTo(ruleName(rule), rule.host);
+        tellLeftOutGatewayServers(session);
+    });
+}
+
+void putBack(const ForwardingChange& change) {
+    for (const auto& [session, rule] : change.added) (void)removeForwardedRule(session, rule);
+    for (const auto& [session, rule] : change.withdrawn) (void)addForwardedRule(session, rule);
+    for (unsigned session = 0; session < wanSessions; ++session) {
+        alg_apply(session, LeftOut::Untold);
     }
 }
 

@@ -2,7 +2,10 @@
 // itself, and whole IP protocols.
 #pragma once
 
+#include <vector>
+
 #include "base/address.h"
+#include "board/forwarded_rules.h"
 
 namespace qm7 {
 
@@ -24,8 +27,25 @@ void removeDmzHost(unsigned session);
 void pbnat_ipup(unsigned session, Ipv4 wan);
 void pbnat_ipdown(unsigned session);
 
-// After a change of routes: takes out of the switch each forwarded rule and gateway server whose
-// host the LAN no longer reaches, with the console line that names it.
-void withdrawUnreachableForwarding();
+// What a change of routes changed in what the switch forwards.
+struct ForwardingChange {
+    struct Rule {
+        unsigned session;
+        ForwardedRule rule;
+    };
+    std::vector<Rule> withdrawn, added;
+};
+
+// After a change of routes, which decides again what is forwarded, both ways: takes out of the
+// switch each forwarded rule and gateway server whose host the LAN no longer reaches, and puts in,
+// on each link that is up, what the record forwards to a host that the LAN now reaches and the
+// switch does not hold yet. Nothing is told on the console: the change may not be saved.
+[[nodiscard]] ForwardingChange followRoutes();
+// Once the change is saved: the console line for each rule and gateway server of the record that
+// is left out on a link that is up.
+void tellLeftOutForwarding();
+// For a change that was not saved, once the routes are back: takes out what `change` put in and
+// puts back what it took out, and the gateways get their servers as the routes put back reach them.
+void putBack(const ForwardingChange& change);
 
 }  // namespace qm7

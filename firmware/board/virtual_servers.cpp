@@ -70,7 +70,7 @@ std::vector<uint8_t> tcpFlags(const ServerpCfgParam& row) {
     }
 }
 
-int changeMapping(bool add, unsigned session, uint8_t isTcp, Ipv4 wan, const ServerpCfgParam& row) {
+ForwardedRule portRule(uint8_t isTcp, Ipv4 wan, const ServerpCfgParam& row) {
     ForwardedRule rule{.kind = ForwardKind::PortMapping,
                        .flag = isTcp,
                        .wanPort = row.wanPortStart,
@@ -81,7 +81,16 @@ int changeMapping(bool add, unsigned session, uint8_t isTcp, Ipv4 wan, const Ser
         rule.kind = ForwardKind::PortRange;
         rule.count = static_cast<uint16_t>(row.wanPortFinish - row.wanPortStart + 1);
     }
+    return rule;
+}
+
+int changeMapping(bool add, unsigned session, uint8_t isTcp, Ipv4 wan, const ServerpCfgParam& row) {
+    const ForwardedRule rule = portRule(isTcp, wan, row);
     return add ? addForwardedRule(session, rule) : removeForwardedRule(session, rule);
+}
+
+bool isIncomplete(const ServerpCfgParam& row) {
+    return row.ip.isZero() || row.portStart == 0 || row.wanPortStart == 0;
 }
 
 // Also while the WAN is down, or the next link would reopen a server that the owner has closed.
@@ -101,7 +110,7 @@ bool installRows(unsigned session, Ipv4 wan) {
     for (size_t index = 0; index < rows.size(); ++index) {
         ServerpCfgParam& row = rows[index];
         if (row.enable == 0 || !scheduleIsOpen(row)) continue;
-        if (row.ip.isZero() || row.portStart == 0 || row.wanPortStart == 0) {
+        if (isIncomplete(row)) {
             row = {};
         } else if (addVirtualServer(session, wan, row) != 0) {
             row.enable = ramServerpCfgParam[session][index].enable = 0;
@@ -111,17 +120,41 @@ bool installRows(unsigned session, Ipv4 wan) {
     return true;
 }
 
-}  // namespace
-
-int alg_apply(unsigned session) {
+// The servers that the switch is given for the session's gateways that are on: none that is no
+// forwarding target, which is told on the console when `leftOut` says so.
+AlgServers forwardedServers(unsigned session, LeftOut leftOut) {
     const AlgCfgParam& alg = pRomeCfgParam->algCfgParam[session];
     AlgServers servers = alg.localIp;
     for (unsigned bit = 0; bit < servers.size(); ++bit) {
         const bool isOn = (alg.algList >> bit & 1U) != 0;
-        if (!isOn || servers[bit].isZero()) continue;
-        if (!mayForwardTo(format("server of gateway %u", bit), servers[bit])) servers[bit] = {};
+        if (!isOn || servers[bit].isZero() || isForwardTarget(servers[bit])) continue;
+        if (leftOut == LeftOut::Told) {
+            (void)mayForwardTo(format("server of gateway %u", bit), servers[bit]);
+        }
+        servers[bit] = {};
     }
-    return rtl8651a_setAlgStatus(session, alg.algList, servers);
+    return servers;
+}
+
+}  // namespace
+
+int alg_apply(unsigned session, LeftOut leftOut) {
+    const AlgServers servers = forwardedServers(session, leftOut);
+    return rtl8651a_setAlgStatus(session, pRomeCfgParam->algCfgParam[session].algList, servers);
+}
+
+void tellLeftOutGatewayServers(unsigned session) {
+    (void)forwardedServers(session, LeftOut::Told);
+}
+
+std::vector<ForwardedRule> virtualServerRules(unsigned session, Ipv4 wan) {
+    std::vector<ForwardedRule> rules;
+    for (const ServerpCfgParam& row : pRomeCfgParam->serverpCfgParam[session]) {
+        const bool isPortRow = row.enable != 0 && !isIncomplete(row) && !gatewayOf(row);
+        if (!isPortRow || !scheduleIsOpen(row)) continue;
+        for (const uint8_t isTcp : tcpFlags(row)) rules.push_back(portRule(isTcp, wan, row));
+    }
+    return rules;
 }
 
 int vs_to_alg(const ServerpCfgParam& row, bool on) {
@@ -181,6 +214,15 @@ int serverp_tableDriverAccess(unsigned session) {
     passThroughUnlessClaimed(session, pptpGateway, nat.pptpPassthru != 0);
     passThroughUnlessClaimed(session, ipsecGateway, nat.ipsecPassthru != 0);
     return 0;
+}
+
+void reinstallVirtualServers(unsigned session) {
+    const auto rows = pRomeCfgParam->serverpCfgParam;
+    const AlgCfgParam gateways = pRomeCfgParam->algCfgParam[0];
+    (void)serverp_tableDriverAccess(session);
+    pRomeCfgParam->serverpCfgParam = rows;
+    pRomeCfgParam->algCfgParam[0] = gateways;
+    alg_apply(0);
 }
 
 }  // namespace qm7

@@ -1,6 +1,7 @@
 #include "config/lan_rules.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 
 namespace qm7 {
@@ -91,12 +92,17 @@ bool isRouterItself(const RomeCfgParam& record, Ipv4 host) {
 
 bool isReachedThroughLan(const RomeCfgParam& record, Ipv4 host) {
     const IfCfgParam& lan = lanOf(record);
-    if (isHostOf(lan, host)) return true;
+    // The LAN's own route is there first, so a static route of the same length does not win.
+    int longest = isInSubnet(lan, host) ? std::popcount(lan.ipMask.value()) : -1;
+    bool throughLan = isHostOf(lan, host);
     for (const RoutingCfgParam& route : record.routingCfgParam) {
-        if (route.interface != lanRouteInterface || !isHostOf(lan, route.gateway)) continue;
-        if ((host & route.mask) == (route.route & route.mask)) return true;
+        const int length = std::popcount(route.mask.value());
+        if (route.interface == 0 || length <= longest) continue;
+        if ((host & route.mask) != (route.route & route.mask)) continue;
+        longest = length;
+        throughLan = route.interface == lanRouteInterface && isHostOf(lan, route.gateway);
     }
-    return false;
+    return throughLan;
 }
 
 bool isForwardTarget(const RomeCfgParam& record, Ipv4 host) {

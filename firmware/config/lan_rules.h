@@ -23,9 +23,11 @@ bool isRouterItself(const RomeCfgParam& record, Ipv4 host);
 // RoutingCfgParam::interface of a static route on the LAN.
 inline constexpr uint8_t lanRouteInterface = 1;
 
-// Whether traffic for `host` leaves the router on the LAN: the host is one of the LAN's, or a
-// static route on the LAN leads to it through a gateway that is. Anything else would go back out to
-// the WAN, into the carrier's network.
+// Whether traffic for `host` leaves the router on the LAN, by the route that the router takes to
+// it: the longest prefix that holds the host among the LAN's subnet and the static routes in use
+// (of two as long, the one listed first, the LAN's own before any). The host is reached when that
+// is the LAN's subnet and the host one of its PCs, or a static route on the LAN through a gateway
+// that is. Anything else would go back out to the WAN, into the carrier's network.
 bool isReachedThroughLan(const RomeCfgParam& record, Ipv4 host);
 
 // Whether a rule may send WAN traffic on to `host`: a host reached through the LAN that is not the

@@ -732,20 +732,32 @@ ROUTE = {"route1": "10.8.0.0", "mask1": "255.255.0.0", "gateway1": "192.168.0.9"
 NO_ROUTE = {"route1": "0.0.0.0", "mask1": "0.0.0.0", "gateway1": "0.0.0.0", "interface1": 0}
 
 
+BEYOND_THE_ROUTE = [("setServerPort", {"wps20": 80, "wpf20": 80, "sp20": 80, "proto20": 0, "e20": 1,
+                                        **octets("sip20", "10.8.0.6")}),
+                     ("setDmz", {"enable": 1, **octets("ip", "10.8.0.7")}),
+                     ("setAlg", {"FTP": 1, "FTPsip": "10.8.0.8"}),
+                     ("setPbnat", {"protocol_0": 47, "IntIp_0": "10.8.0.5", "enabled_0": 1})]
+
+
+def forward_beyond_the_route(web, link="wired"):
+    """A virtual server, the DMZ, a gateway's server and a protocol row to hosts behind a LAN route,
+    on a link that is up; returns what the switch forwards to them."""
+    if link == "3g":
+        bring_3g_up(web)
+    else:
+        web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    assert web.post("setRouting", ROUTE).status == 302
+    for form, fields in BEYOND_THE_ROUTE:
+        assert web.post(form, fields).status == 302, form
+    forwarded = sorted(forwarded_to(web, "10.8.0."))
+    assert len(forwarded) == 4, web.board.switch_tables()
+    return forwarded
+
+
 def test_a_changed_route_takes_out_what_it_carried(web):
     """A host that the LAN no longer reaches is no longer forwarded to: not by a virtual server,
     the DMZ, a gateway's server or a protocol row."""
-    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
-    assert web.post("setRouting", ROUTE).status == 302
-    forms = [("setServerPort", {"wps20": 80, "wpf20": 80, "sp20": 80, "proto20": 0, "e20": 1,
-                                **octets("sip20", "10.8.0.6")}),
-             ("setDmz", {"enable": 1, **octets("ip", "10.8.0.7")}),
-             ("setAlg", {"FTP": 1, "FTPsip": "10.8.0.8"}),
-             ("setPbnat", {"protocol_0": 47, "IntIp_0": "10.8.0.5", "enabled_0": 1})]
-    for form, fields in forms:
-        assert web.post(form, fields).status == 302, form
-    assert len(forwarded_to(web, "10.8.0.")) == 4, web.board.switch_tables()
-
+    forward_beyond_the_route(web)
     console = len(web.board.console())
     assert web.post("setRouting", NO_ROUTE).status == 302
     assert forwarded_to(web, "10.8.0.") == []
@@ -770,3 +782,89 @@ def test_a_protocol_row_saved_on_a_3g_link_is_in_force_at_once_and_goes_with_the
     unplug_and_wait_for_link_down(web)
     assert forwarded_to(web, "protocol-nat") == []
     assert "but never mind" not in web.board.console()
+
+
+@pytest.mark.parametrize("link", ["wired", "3g"])
+def test_a_route_added_back_puts_back_what_it_carries(web, link):
+    """A change of routes decides again what is forwarded, both ways, on the link that is up."""
+    forwarded = forward_beyond_the_route(web, link)
+    assert web.post("setRouting", NO_ROUTE).status == 302
+    assert forwarded_to(web, "10.8.0.") == []
+    assert web.post("setRouting", ROUTE).status == 302
+    assert sorted(forwarded_to(web, "10.8.0.")) == forwarded
+
+
+LONGER_WAN_ROUTES = {
+    "a /24 over the WAN inside a LAN /16": ({"route0": "10.8.0.0", "mask0": "255.255.255.0",
+                                             "gateway0": "203.0.113.1", "interface0": 2}, "10.8.0."),
+    "a host route over the WAN to a LAN host": ({"route0": "192.168.0.100", "mask0": "255.255.255.255",
+                                                 "gateway0": "203.0.113.1", "interface0": 2}, "192.168.0.100"),
+}
+
+
+@pytest.mark.parametrize("case", LONGER_WAN_ROUTES)
+def test_a_longer_route_over_the_wan_takes_out_what_it_leads_away(web, case):
+    """The router takes the longest route that holds a host: a host behind a longer WAN route is not
+    reached through the LAN, even inside a LAN route or the LAN itself."""
+    route, host = LONGER_WAN_ROUTES[case]
+    forward_beyond_the_route(web)
+    assert web.post("setDmz", {"enable": 1, **octets("ip", "192.168.0.100")}).status == 302
+    assert forwarded_to(web, host)
+    console = len(web.board.console())
+    assert web.post("setRouting", {**ROUTE, **route}).status == 302
+    assert forwarded_to(web, host) == [], web.board.switch_tables()
+    assert "is not reached through the LAN, not forwarded" in web.board.console()[console:]
+
+
+REFUSED_ROUTE_CHANGES = {"deleted": (ROUTE, NO_ROUTE), "added": (NO_ROUTE, ROUTE)}
+
+
+@pytest.mark.parametrize("fault", [["--erase-timeout"], ["--stuck-word", 0x7FFF00]], ids=["erase", "write"])
+@pytest.mark.parametrize("change", REFUSED_ROUTE_CHANGES)
+def test_a_refused_route_change_leaves_forwarding_as_it_was(web, change, fault):
+    """What a route change took out or put in goes back with the routes, and the console says
+    nothing of a change that was never saved."""
+    saved, refused = REFUSED_ROUTE_CHANGES[change]
+    forward_beyond_the_route(web)
+    assert web.post("setRouting", saved).status == 302
+    before, record = in_force(web), web.router.record()
+    console = len(web.board.console())
+
+    web.board.sim("flash-fault", *fault)
+    assert web.post("setRouting", refused).status == 500
+    assert web.router.record() == record
+    assert in_force(web) == before
+    assert "not forwarded" not in web.board.console()[console:]
+
+    web.board.sim("flash-fault")
+    assert web.post("setNat", {}).status == 302
+    assert in_force(web) == before
+
+
+def alg_of_session_0(web):
+    return [line for line in web.board.switch_tables().splitlines() if line.startswith("alg: 0,")]
+
+
+H323_SERVER = {"wps1": 1720, "wpf1": 1720, "sp1": 1720, "proto1": 0, "e1": 1, **octets("sip1", "192.168.0.9")}
+REFUSED_SERVER_POSTS = {"pass-through": {"ms": 0}, "gateway server": {"ms": 0, **H323_SERVER}}
+
+
+@pytest.mark.parametrize("fault", [["--erase-timeout"], ["--stuck-word", 0x7FFF00]], ids=["erase", "write"])
+@pytest.mark.parametrize("post", REFUSED_SERVER_POSTS)
+def test_a_refused_virtual_server_save_leaves_the_gateways_as_they_were(web, post, fault):
+    """Putting the servers back programs the switch from the record and writes nothing into it: no
+    pass-through switch turns on a gateway that the owner has turned off, and no server of the
+    refused post stays in the gateways' list."""
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    assert web.post("setAlg", {"FTP": 1, "FTPsip": "192.168.0.8"}).status == 302
+    record, gateways = web.router.record(), alg_of_session_0(web)
+    assert gateways and gateways[0].startswith("alg: 0, 0x8,")
+
+    web.board.sim("flash-fault", *fault)
+    assert web.post("setServerPort", REFUSED_SERVER_POSTS[post]).status == 500
+    assert web.router.record() == record
+    assert alg_of_session_0(web) == gateways
+
+    web.board.sim("flash-fault")
+    assert web.post("setNat", {}).status == 302
+    assert web.router.record(ALG1 - 136, 40) == record[ALG1 - 136 :][:40]

@@ -479,3 +479,34 @@ def test_a_link_up_takes_out_a_protocol_that_the_record_has_switched_off_since(b
     assert forwarded_tables(board) == []
     assert not esp_reaches(board, board.pc1, EARLIER_WAN_ADDRESS, OTHER_INTERNET_ADDRESS)
     assert not esp_reaches(board, board.pc1, PPP_ADDRESS, OTHER_INTERNET_ADDRESS)
+
+
+GATEWAYS = 13424  # The gateways' list of session 0, and their servers.
+
+
+def set_gateways(board, switched_on):
+    """The gateways' list as the form-based interface leaves it, with pass-through on, in flash."""
+    board.router.patch_record(GATEWAYS, struct.pack(">I", switched_on))
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0, "ddns_user": "me"}).text
+
+
+REFUSED_SERVERS = {"pass-through": web_server_on(PC1, 8000),
+                   "gateway server": web_server_on(PC1, 1720) | {"priPort1": 1720}}
+
+
+@pytest.mark.parametrize("fault", [["--erase-timeout"], ["--stuck-word", 0x7FFF00]], ids=["erase", "write"])
+@pytest.mark.parametrize("post", REFUSED_SERVERS)
+def test_a_refused_virtual_server_save_writes_nothing_into_the_gateways(board, post, fault):
+    """The servers put back after a refused save leave the record as flash holds it: no pass-through
+    turns a gateway on and no server of the refused post stays in the list, also after the next save."""
+    wait_for_call(board)
+    set_gateways(board, 0x08)
+    stored = board.router.record(GATEWAYS, 40)
+    board.sim("flash-fault", *fault)
+    assert SAVED not in board.post("/adv_virtual.cgi", REFUSED_SERVERS[post]).text
+    assert board.router.record(GATEWAYS, 40) == stored
+    assert re.search(r"^alg: 0, 0x8,", board.switch_tables(), re.MULTILINE), board.switch_tables()
+
+    board.sim("flash-fault")
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0, "ddns_user": "you"}).text
+    assert board.router.record(GATEWAYS, 40) == stored

@@ -1,6 +1,8 @@
 // The rules of the LAN and its DHCP server.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "config/lan_rules.h"
 
 namespace qm7 {
@@ -81,6 +83,60 @@ TEST(LanRules, APoolThatHoldsNoPcOfTheLanIsFittedIntoIt) {
     }
     // A LAN with no host to give keeps its pool.
     EXPECT_EQ(fittedPool(lan(Ipv4(255, 255, 255, 254)), server(1, 100, 199)), (Pool{100, 199}));
+}
+
+TEST(LanRules, AHostIsReachedThroughTheLanByTheRouteThatTheRouterTakesToIt) {
+    constexpr uint8_t none = 0, viaLan = 1, viaWan = 2;
+    const struct Route {
+        Ipv4 network, mask, gateway;
+        uint8_t interface;
+    } lanNet{Ipv4(10, 8, 0, 0), Ipv4(255, 255, 0, 0), Ipv4(192, 168, 0, 9), viaLan},
+        wanNet{Ipv4(10, 8, 0, 0), Ipv4(255, 255, 255, 0), Ipv4(203, 0, 113, 1), viaWan},
+        sameLengthOverWan{Ipv4(10, 8, 0, 0), Ipv4(255, 255, 0, 0), Ipv4(203, 0, 113, 1), viaWan},
+        wanHost{Ipv4(192, 168, 0, 100), Ipv4(255, 255, 255, 255), Ipv4(203, 0, 113, 1), viaWan},
+        wanLanHalf{Ipv4(192, 168, 0, 128), Ipv4(255, 255, 255, 128), Ipv4(203, 0, 113, 1), viaWan},
+        sameAsLanOverWan{Ipv4(192, 168, 0, 0), Ipv4(255, 255, 255, 0), Ipv4(203, 0, 113, 1),
+                         viaWan},
+        lanHostInNet{Ipv4(10, 8, 0, 5), Ipv4(255, 255, 255, 255), Ipv4(192, 168, 0, 9), viaLan},
+        offRow{Ipv4(10, 8, 0, 0), Ipv4(255, 255, 255, 0), Ipv4(203, 0, 113, 1), none},
+        gatewayBeyondLan{Ipv4(10, 9, 0, 0), Ipv4(255, 255, 0, 0), Ipv4(10, 8, 0, 1), viaLan};
+    const struct {
+        std::vector<Route> routes;
+        Ipv4 host;
+        bool reached;
+    } cases[] = {
+        {{}, Ipv4(192, 168, 0, 100), true},
+        {{}, Ipv4(10, 8, 0, 5), false},
+        {{lanNet}, Ipv4(10, 8, 0, 5), true},
+        {{lanNet, wanNet}, Ipv4(10, 8, 0, 5), false},
+        {{wanNet, lanNet}, Ipv4(10, 8, 0, 5), false},
+        {{lanNet, wanNet}, Ipv4(10, 8, 1, 5), true},
+        {{lanNet, sameLengthOverWan}, Ipv4(10, 8, 0, 5), true},
+        {{sameLengthOverWan, lanNet}, Ipv4(10, 8, 0, 5), false},
+        {{wanNet, lanHostInNet}, Ipv4(10, 8, 0, 5), true},
+        {{wanHost}, Ipv4(192, 168, 0, 100), false},
+        {{wanHost}, Ipv4(192, 168, 0, 101), true},
+        {{wanLanHalf}, Ipv4(192, 168, 0, 200), false},
+        {{wanLanHalf}, Ipv4(192, 168, 0, 100), true},
+        {{sameAsLanOverWan}, Ipv4(192, 168, 0, 100), true},
+        {{lanNet, offRow}, Ipv4(10, 8, 0, 5), true},
+        {{gatewayBeyondLan, lanNet}, Ipv4(10, 9, 0, 5), false},
+    };
+    static RomeCfgParam record;
+    record.ifCfgParam[lanRow] = lan(wholeLan);
+    for (const auto& [routes, host, reached] : cases) {
+        record.routingCfgParam = {};
+        for (size_t row = 0; row < routes.size(); ++row) {
+            const Route& route = routes[row];
+            record.routingCfgParam[row] = {.route = route.network,
+                                           .mask = route.mask,
+                                           .gateway = route.gateway,
+                                           .interface = route.interface};
+        }
+        EXPECT_EQ(isReachedThroughLan(record, host), reached)
+            << host.str() << " over " << routes.size() << " routes, the first "
+            << (routes.empty() ? "" : routes[0].network.str());
+    }
 }
 
 }  // namespace

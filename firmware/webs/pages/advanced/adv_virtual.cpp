@@ -131,6 +131,13 @@ bool followStoredServers() {
     return inForce;
 }
 
+// After a refused save, with the record back as flash holds it.
+bool reinstallStoredServers() {
+    reinstallVirtualServers(0);
+    ramServerpCfgParam = pRomeCfgParam->serverpCfgParam;
+    return true;
+}
+
 bool installServers() {
     auto& stored = pRomeCfgParam->serverpCfgParam;
     ramServerpCfgParam = stored;
@@ -158,7 +165,7 @@ void adv_virtual_post(WebVar& request) {
     if (!edit) return sendBack(request);
     updateGateways(*edit);
     const RuleOutcome outcome{
-        .inForce = installServers(), .scheduled = true, .reinstall = followStoredServers};
+        .inForce = installServers(), .scheduled = true, .reinstall = reinstallStoredServers};
     saveRules(request, outcome.of(*edit, Msg::NamedEntryDeleted));
 }
 

@@ -81,8 +81,7 @@ void putNaptOptionsInForce() {
 
 using Routes = decltype(RomeCfgParam::routingCfgParam);
 
-// Takes the routes of `inForce` out of the switch and puts those of the record in. What is
-// forwarded to a host that the new routes no longer reach through the LAN is taken out too.
+// Takes the routes of `inForce` out of the switch and puts those of the record in.
 void replaceRoutes(const Routes& inForce) {
     for (const RoutingCfgParam& row : inForce) {
         if (const int result = row.interface != 0 ? rtl8651_delRoute(row.route, row.mask) : 0) {
@@ -90,7 +89,6 @@ void replaceRoutes(const Routes& inForce) {
         }
     }
     routing_init();
-    withdrawUnreachableForwarding();
 }
 
 void writeGateway(Request& request, const Gateway& gateway, AlgCfgParam& alg) {
@@ -170,7 +168,15 @@ void asp_setRouting(Request& request) {
     }
     replaceRoutes(before);
     const Routes posted = routes;
-    saveAndRedirect(request, TabId::Routing, "routing.asp", [&] { replaceRoutes(posted); });
+    // The routes decide what the LAN reaches, and so what may be forwarded.
+    const ForwardingChange change = followRoutes();
+    if (isSaved(TabId::Routing)) {
+        tellLeftOutForwarding();
+        return request.redirect("routing.asp");
+    }
+    replaceRoutes(posted);
+    putBack(change);
+    reportFailedSave(request);
 }
 
 }  // namespace qm7::reference

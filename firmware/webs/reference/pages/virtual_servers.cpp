@@ -103,7 +103,7 @@ void asp_setServerPort(Request& request) {
     saveAndRedirect(request, TabId::Serverp, "serverp.asp", session,
                     [session, posted = pRomeCfgParam->serverpCfgParam] {
                         ramServerpCfgParam = posted;
-                        serverp_tableDriverAccess(session);
+                        reinstallVirtualServers(session);
                         ramServerpCfgParam = pRomeCfgParam->serverpCfgParam;
                     });
 }
