@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../modem/modem.h"
 #include "base/address.h"
 #include "base/file.h"
 #include "base/signals.h"
@@ -154,12 +155,19 @@ bool takesFactoryLogin(const State& state) {
     return statusLine.starts_with("HTTP/1.0 200");
 }
 
+// Whether the modem that the board plugs in at boot connects the call that brings up the 3G link.
+bool modemDials(const PowerOptions& options) {
+    if (options.modem == "none") return false;
+    const auto modem = readModemWords(splitWords(options.modem));
+    return modem && modem->connects();
+}
+
 // Says only what holds for the board that has started.
 void printWelcome(const State& state, const PowerOptions& options) {
     const bool factoryLogin = options.startDaemons && takesFactoryLogin(state);
     std::printf("\nThe router is at %s%s\n", managementUrl(state).c_str(),
                 factoryLogin ? " (factory login: admin, with no password)" : "");
-    if (options.startDaemons && options.modem != "none") {
+    if (options.startDaemons && modemDials(options)) {
         std::puts("Dialling 3G takes about half a minute of its time; then the PCs can browse.");
     }
     std::puts("");

@@ -16,7 +16,7 @@ std::string answerLine(std::string_view text) {
 std::string answerTo(std::string_view command, const Modem& modem) {
     std::string ok = answerLine("OK");
     if (command.starts_with("ATD")) {
-        return answerLine(modem.manner == Manner::NoCarrier ? "NO CARRIER" : "CONNECT");
+        return answerLine(modem.connects() ? "CONNECT" : "NO CARRIER");
     }
     if (command.starts_with("AT+CSQ")) return answerLine("+CSQ: 24, 99") + ok;
     if (command.starts_with("AT$QCMIPGETP=")) {

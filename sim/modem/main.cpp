@@ -21,9 +21,6 @@ using Words = std::vector<std::string_view>;
 
 constexpr char pidFile[] = "/dev/.modem.pid";
 
-constexpr std::pair<std::string_view, Manner> manners[] = {
-    {"silent", Manner::Silent}, {"babbling", Manner::Babbling}, {"no-carrier", Manner::NoCarrier}};
-
 int printUsage() {
     std::fputs(
         "usage: modem plug [CARD] [TTY-NUMBER] [silent|babbling|no-carrier] [ADDRESS] | unplug\n"
@@ -34,24 +31,6 @@ int printUsage() {
     }
     std::fputs("\n", stderr);
     return EXIT_FAILURE;
-}
-
-bool applyWord(std::string_view word, Modem& modem) {
-    const auto model =
-        std::ranges::find(cardDatabase, word, [](const CardModel& row) { return trim(row.name); });
-    const auto manner = std::ranges::find(manners, word, [](const auto& row) { return row.first; });
-    if (model != std::end(cardDatabase)) {
-        modem.model = *model;
-    } else if (manner != std::end(manners)) {
-        modem.manner = manner->second;
-    } else if (const auto tty = parseNumber<uint8_t>(word)) {
-        modem.tty = *tty;
-    } else if (Ipv4::parse(word)) {
-        // pppd reads it from the modem file when it makes a call.
-    } else {
-        return false;
-    }
-    return true;
 }
 
 void removeModem() {
@@ -90,14 +69,12 @@ int unplug() {
 }
 
 int plug(const Words& words) {
-    Modem modem;
+    const auto modem = readModemWords(words);
+    if (!modem) return printUsage();
     std::string choice;
-    for (std::string_view word : words) {
-        if (!applyWord(word, modem)) return printUsage();
-        choice += concat(word, " ");
-    }
+    for (std::string_view word : words) choice += concat(word, " ");
     removeModem();
-    if (!insertModem(modem)) {
+    if (!insertModem(*modem)) {
         std::perror("qm7modem");
         return EXIT_FAILURE;
     }

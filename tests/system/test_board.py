@@ -123,6 +123,11 @@ DIALLING = "Dialling 3G takes about half a minute of its time"
         ((), "", {FACTORY_LOGIN, DIALLING}),
         ((), "s3cret", {DIALLING}),
         (("--modem", "none"), "", {FACTORY_LOGIN}),
+        # A modem that never connects a call brings no link up.
+        (("--modem", "no-carrier"), "", {FACTORY_LOGIN}),
+        (("--modem", "silent"), "", {FACTORY_LOGIN}),
+        (("--modem", "Sprint-PC5740 babbling"), "", {FACTORY_LOGIN}),
+        (("--modem", "Novatel-V620 2 10.64.0.9"), "", {FACTORY_LOGIN, DIALLING}),
         (("--no-daemons",), "", set()),
     ],
 )

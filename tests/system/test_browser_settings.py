@@ -4,11 +4,15 @@ import pytest
 from selenium.webdriver.common.keys import Keys
 
 from owner import Owner
-from virtual_router import INTERNET_ADDRESS, wait_for
+from virtual_router import INTERNET_ADDRESS, LAN_ADDRESS, wait_for
 
 pytestmark = pytest.mark.board(speed=50)
 
 ON, OFF = "Enabled", "Disabled"
+MOVE_DHCP_FIRST = (
+    "The DHCP address pool or a reservation would lie outside this LAN or on the router address."
+    " Move it on the DHCP page first."
+)
 MAC = {f"mac{n}": octet for n, octet in enumerate("02 1a 2b 3c 4d 5e".split(), 1)}
 
 # Page -> what is entered, in order, and expected to show again.
@@ -94,8 +98,10 @@ MISTAKES = [
     ("h_dhcp.html", {"start_ip4": "200"}, "end_ip4", "below its start"),
     ("h_dhcp.html", {"static_ip4": "9"}, "mac1", "six pairs"),
     # As the router words its refusals: no pool or reservation that hands a PC no address of the LAN.
+    # The refusal goes under the mask when the new address alone, with the old mask, keeps the pool.
     ("h_lan.html", {"mask": "255.255.255.252"}, "mask", "Move it on the DHCP page first."),
-    ("h_lan.html", {"ip": "192.168.0.150", "mask": "255.255.255.128"}, "ip", "Move it on the DHCP"),
+    ("h_lan.html", {"ip": "192.168.0.150", "mask": "255.255.255.128"}, "mask", "Move it on the"),
+    ("h_lan.html", {"ip": "192.168.0.130", "mask": "255.255.255.128"}, "mask", "Move it on the"),
     ("h_dhcp.html", {"start_ip4": "1", "end_ip4": "1"}, "end_ip4", "other than the router address."),
     ("h_dhcp.html", {"static_ip4": "1", **MAC}, "static_ip4", "A reserved address must be"),
     ("adv_dmz.html", {"dmzEnable": ON, "dmzIP4": "1"}, "dmzIP4", "Invalid IP address"),
@@ -202,6 +208,27 @@ def test_a_mistake_is_explained_beside_its_field_and_not_sent(owner):
         assert complaint in owner.texts(f".field:has([name={culprit}]) .error")[0], values
     owner.press("Cancel")
     wait_for(lambda: not owner.texts(".error"), "the complaint to go")
+
+
+def test_a_lan_refusal_goes_under_the_change_that_leaves_the_pool_out(board, owner, tmp_path):
+    # A LAN of 128 addresses with its pool low in it: in the upper half the router loses the pool
+    # under the old mask too, so the address is the change to undo.
+    dhcp = {"dhcpsvr": 1, "start_ip4": 10, "end_ip4": 20, "lease": 86400}
+    lan = {"ip": LAN_ADDRESS, "mask": "255.255.255.128", "domain": "", "dns_relay": 1}
+    for boots, (form, fields) in enumerate([("h_dhcp", dhcp), ("h_lan", lan)], start=2):
+        assert board.post(f"/{form}.cgi", fields).status == 200
+        board.wait_for_boot(boots)
+    for values, culprit in [
+        ({"ip": "192.168.0.130"}, "ip"),
+        ({"ip": "192.168.0.130", "mask": "255.255.255.192"}, "ip"),
+        ({"ip": "192.168.0.30", "mask": "255.255.255.240"}, "mask"),
+    ]:
+        owner.open("h_lan.html").fill(**values).press("Apply")
+        assert owner.browser.switch_to.active_element.get_property("name") == culprit, values
+        shown = {name: owner.texts(f".field:has([name={name}]) .error") for name in ("ip", "mask")}
+        assert shown == {"ip": [], "mask": [], culprit: [MOVE_DHCP_FIRST]}, values
+        owner.browser.save_screenshot(tmp_path / f"{culprit}.png")
+    assert board.boots() == 3
 
 
 def test_the_restart_page_leads_back_to_the_router_at_its_new_address(board, pc1_browser):

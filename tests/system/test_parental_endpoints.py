@@ -126,6 +126,21 @@ def test_a_child_logs_on_and_out_and_the_other_pc_is_left_as_it_was(new_board, n
     wait_to_show(browser, f"Welcome to {GAMES}")
 
 
+def test_a_put_that_is_not_taken_says_what_to_do(board):
+    # Without parental controls no PC is ever checked; a router that never answers is another case,
+    # and so is a PC without a router.
+    board.pc1.lease()
+    for route, said in [
+        (None, "started with `qm7sim up --parental FILE`"),
+        ("replace default via 192.168.0.2", "the router at 192.168.0.2 did not answer: "),
+        ("del default", "this PC has no router to report to"),
+    ]:
+        if route:
+            board.pc1.run(["ip", "route", *route.split()])
+        put = board.pc1.run([AGENT, "--put"], check=False)
+        assert (put.status, put.stderr) == (1, b"") and said in put.text, route
+
+
 def test_an_agents_answer_and_its_scan_reach_the_report(parental):
     board = parental.board
     board.pc1.start([AGENT, "--name", "den"])

@@ -189,6 +189,30 @@ def test_every_restart_form_restarts_the_board(board):
         board.wait_for_boot(boots)
 
 
+def answer_on(connection, rest):
+    """What the router answers on a connection that it already holds, once the request is whole."""
+    try:
+        connection.sendall(rest)
+        return read_all(connection)
+    except (ConnectionResetError, BrokenPipeError):
+        return b""
+
+
+@pytest.mark.board(speed=1)
+@pytest.mark.parametrize("form", ["reboot", "reboot_wizard"])
+def test_from_its_restart_reply_on_the_router_answers_none_of_its_connections(board, form):
+    # A browser's spare connection, or one whose request is under way, would show the router that
+    # goes down as the one that came back.
+    idle, begun = board.pc1.connect(), board.pc1.connect()
+    begun.sendall(b"GET /spacer.gif HTTP/1.0\r\n")
+    assert board.pc1.post(f"/{form}.cgi", {}).status == 200
+    request = head("GET /spacer.gif HTTP/1.0")
+    assert [answer_on(idle, request), answer_on(begun, b"\r\n")] == [b"", b""]
+    with pytest.raises(ConnectionRefusedError):
+        board.pc1.connect().close()
+    board.wait_for_boot(2)
+
+
 RESTART_SYSTEM = 2715
 
 

@@ -84,6 +84,13 @@ void Connection::giveUp() {
     send_error(request, HttpError::RequestTimeout);
 }
 
+void Connection::cutOff() {
+    if (answered_ || !socket_) return;
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    setsockopt(socket(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    socket_.reset();
+}
+
 void serveConnection(Fd socket, RequestHandler handler) {
     Connection connection(std::move(socket));
     const auto timeLeft = [&] {

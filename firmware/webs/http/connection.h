@@ -33,6 +33,9 @@ public:
     Clock::time_point deadline() const { return deadline_; }
     // Ends the connection at its deadline. A peer that began a request is told it took too long.
     void giveUp();
+    // Ends a connection whose request will never be answered with a reset, which a client reads
+    // as a server gone rather than as an answer. An answer already given is left to arrive.
+    void cutOff();
 
 private:
     bool requestIsWhole();

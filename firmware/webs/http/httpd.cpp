@@ -56,8 +56,12 @@ public:
           handler_(handler),
           onSignal_(onSignal) {}
 
-    // Closing the socket refuses the connections that wait to be taken and every new one.
-    void stopListening() { listener_.reset(); }
+    // Closing the socket refuses the connections that wait to be taken and every new one; those
+    // already taken but not yet answered are reset, so that none of them is answered either.
+    void stopListening() {
+        listener_.reset();
+        for (Connection& client : clients_) client.cutOff();
+    }
 
     void resumeListening() {
         if (!listener_) listener_ = openListener(port_);
@@ -75,7 +79,10 @@ public:
 
         if (watched_[signalSlot].revents != 0) onSignal_();
         for (size_t i = 0; i < clients_.size(); ++i) {
-            if (watched_[firstClientSlot + i].revents != 0) clients_[i].advance(handler_);
+            // A handler may have ended the connections after its own.
+            if (watched_[firstClientSlot + i].revents != 0 && !clients_[i].isOver()) {
+                clients_[i].advance(handler_);
+            }
         }
         for (Connection& client : clients_) {
             if (!client.isOver() && client.deadline() <= polled) client.giveUp();

@@ -13,8 +13,9 @@ namespace qm7 {
 int httpd(uint16_t port, RequestHandler handler, void (*onSignal)());
 
 // For a handler: stopListening refuses every connection from now on, also those that have not been
-// taken yet, until resumeListening listens on the port again. A router about to restart stops
-// listening, so that no browser takes its answer for that of the router that comes back.
+// taken yet, and resets every other one whose request is still unanswered, until resumeListening
+// listens on the port again. A router about to restart stops listening, so that no browser takes
+// its answer for that of the router that comes back.
 void stopListening();
 void resumeListening();
 

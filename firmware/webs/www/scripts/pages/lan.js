@@ -8,17 +8,22 @@ field("ip").form.addEventListener("submit", event => {
 recallOnce("newAddress");
 
 // A new LAN must still hold the DHCP server's pool and, in the same /24, its reservations, which
-// a move to another one clears. Both fields carry the check, and the one that the owner changed
-// shows the refusal: the mask when only the mask changed, the address otherwise.
+// a move to another one clears.
+function holdsDhcp(routerAddress, netmask) {
+    const router = parseAddress(routerAddress), block = address => Math.floor(address / 256);
+    const sameBlock = block(router) === block(parseAddress(field("ip").defaultValue));
+    const reserved = sameBlock ? dDat.map(row => parseAddress(parseRow(row, "ip mac").ip)) : [];
+    return poolHoldsAPc(router, netmask, fieldValue("pool_start"), fieldValue("pool_end")) &&
+        reserved.every(address => isLanHost(address, router, netmask));
+}
+
+// Both fields carry the check, and the refusal goes under the change that loses the pool or a
+// reservation: the mask's when the new address would hold them with the old mask, the address's
+// otherwise.
 CHECKS.keepsDhcp = (_, input) => {
     const ip = field("ip"), mask = field("mask");
-    const changed = control => control.value !== control.defaultValue;
-    if (input !== (changed(mask) && !changed(ip) ? mask : ip)) return;
-    const router = parseAddress(ip.value), netmask = mask.value;
-    if (fieldValue("pool_on") != 1 || CHECKS.mask(netmask) || CHECKS.roomForClients(netmask)) return;
-    const sameBlock = Math.floor(router / 256) === Math.floor(parseAddress(ip.defaultValue) / 256);
-    const reserved = sameBlock ? dDat.map(row => parseAddress(parseRow(row, "ip mac").ip)) : [];
-    const fits = poolHoldsAPc(router, netmask, fieldValue("pool_start"), fieldValue("pool_end")) &&
-        reserved.every(address => isLanHost(address, router, netmask));
-    return !fits && text("error.move_dhcp");
+    if (fieldValue("pool_on") != 1 || CHECKS.mask(mask.value) || CHECKS.roomForClients(mask.value)) return;
+    if (holdsDhcp(ip.value, mask.value)) return;
+    const culprit = holdsDhcp(ip.value, mask.defaultValue) ? mask : ip;
+    return input === culprit && text("error.move_dhcp");
 };
