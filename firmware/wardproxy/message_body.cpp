@@ -15,7 +15,7 @@ constexpr std::string_view lineEnd = "\r\n";
 // The size's hex digits without leading zeros, when the line is they, then nothing or extensions
 // without control bytes. A control byte in one would end the line early for some servers.
 std::optional<std::string_view> chunkSizeDigits(std::string_view line) {
-    std::string_view digits(line.begin(), std::ranges::find_if_not(line, isHexDigit));
+    const std::string_view digits(line.begin(), std::ranges::find_if_not(line, isHexDigit));
     const std::string_view extensions = trimleft(line.substr(digits.size()), " \t");
     if (!(extensions.empty() || extensions.starts_with(';')) ||
         !std::ranges::all_of(extensions, isFieldChar) ||

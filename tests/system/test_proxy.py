@@ -474,6 +474,42 @@ def test_a_page_behind_a_download_from_nginx_leaves_the_download_whole(
     assert "prematurely closed" not in (tmp_path / "nginx/error.log").read_text()
 
 
+# Requests whose bodies end before they are whole, each with what the server has of it when the
+# proxy stops: chunks that break the rules, and a body that the PC stops sending in its middle.
+CUT_BODIES = {
+    "no chunk size": "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+    "a bare line feed after a chunk": "Transfer-Encoding: chunked\r\n\r\n2\r\nab\n",
+    "a chunk size of 2^64": "Transfer-Encoding: chunked\r\n\r\n10000000000000000\r\n",
+    "a trailer that is no header": "Transfer-Encoding: chunked\r\n\r\n0\r\n: x\r\n\r\n",
+    "an end of sending in a length": "Content-Length: 10\r\n\r\nabc",
+}
+
+
+def test_a_request_cut_short_behind_a_download_from_nginx_leaves_the_download_whole(
+    parental, nginx, tmp_path
+):
+    """The server sees the cut request end only once the answers before it are whole, and never
+    sees that request whole: the PC gets the download, and what nginx makes of the part it got."""
+    content = random.Random(5).randbytes(BIG_FILE)
+    (tmp_path / "nginx/www/big.bin").write_bytes(content)
+    download = f"GET /big.bin HTTP/1.1\r\nHost: {SITE}\r\n\r\n"
+    outcomes = {}
+    for name, framing in CUT_BODIES.items():
+        with parental.board.pc1.connect(NGINX_ADDRESS) as connection:
+            connection.settimeout(60)
+            connection.sendall(f"{download}POST / HTTP/1.1\r\nHost: {SITE}\r\n{framing}".encode())
+            if "end of sending" in name:
+                connection.shutdown(socket.SHUT_WR)
+            received, end = read_to_end(connection)
+        head, _, rest = received.partition(b"\r\n\r\n")
+        is_whole = head.startswith(b"HTTP/1.1 200 OK\r\n") and rest[:BIG_FILE] == content
+        behind = rest[BIG_FILE:].split(b"\r\n")[0].decode()
+        outcomes[name] = (is_whole, end, behind if behind.startswith("HTTP/1.1 2") else "no 2xx")
+    assert outcomes == {name: (True, "closed", "no 2xx") for name in CUT_BODIES}
+    wait_for(lambda: len([line for line in nginx() if "POST" in line]) == len(CUT_BODIES), "nginx")
+    assert not [line for line in nginx() if "POST" in line and line.endswith(" 200")]
+
+
 def h2_request(authority, path):
     """HTTP/2's preface and a GET on stream 3, as a client sends them once a server has switched to
     h2c for its stream 1. The header block is in plain literals."""
