@@ -139,9 +139,17 @@ bool isChunked(const ht_tokpara& coding) {
     return equalsNoCase(coding.token, "chunked");
 }
 
+constexpr std::string_view contentLengthName = "Content-Length",
+                           transferEncodingName = "Transfer-Encoding";
+
+// A server that reads a leading zero as the start of an octal number, or holds the length in 32
+// bits, would find another end of the body than the proxy: the length goes on as the plain decimal
+// number that the proxy read, and one that 32 bits cannot hold is refused.
 void http_header_content_length_cb(http_header& header, std::optional<uint64_t> length) {
-    if (!length) header.doubtful = true;
+    if (!length || *length > largestCount) header.doubtful = true;
     header.contentLength = length;
+    header.framingLine =
+        concat(contentLengthName, ": ", std::to_string(length.value_or(0)), lineEnd);
 }
 
 void http_header_host_cb(http_header& header, std::string_view host) {
@@ -150,10 +158,12 @@ void http_header_host_cb(http_header& header, std::string_view host) {
 
 // Servers agree only on a value that is "chunked" and nothing else. One takes "chunked," or
 // ", chunked" for chunked framing and another does not; one follows a coding before it, or a
-// parameter, and another refuses it or reads the body by its length.
+// parameter, and another refuses it or reads the body by its length. One takes chunks only from
+// "chunked" in small letters, so that is how the line goes on.
 void http_header_transfer_encoding_cb(http_header& header, std::string_view value) {
     if (equalsNoCase(value, "chunked")) {
         header.chunked = true;
+        header.framingLine = concat(transferEncodingName, ": chunked", lineEnd);
         return;
     }
     header.doubtful = true;
@@ -169,7 +179,7 @@ constexpr std::string_view upgradeName = "Upgrade", settingsName = "HTTP2-Settin
 // A hop on the way drops the headers that Connection names, and would see another body or host.
 void http_header_connection_cb(http_header& header,
                                const std::optional<std::vector<ht_tokpara>>& options) {
-    constexpr std::string_view keptToTheEnd[] = {"Content-Length", "Transfer-Encoding", "Host"};
+    constexpr std::string_view keptToTheEnd[] = {contentLengthName, transferEncodingName, "Host"};
     for (const ht_tokpara& option : options.value_or(std::vector<ht_tokpara>())) {
         for (std::string_view name : keptToTheEnd) {
             if (equalsNoCase(option.token, name)) header.doubtful = true;
@@ -229,13 +239,13 @@ RequestReader::RequestReader() {
     // over a second that says the same.
     constexpr HookRules framing{.needsValue = true, .once = true};
     hooktab_reg(
-        hooks_, "Content-Length", ht_pre_parser_ulong1,
+        hooks_, contentLengthName, ht_pre_parser_ulong1,
         [this](auto length) { http_header_content_length_cb(header_, length); }, framing);
     hooktab_reg(hooks_, "Host", ht_pre_parser_p_char1,
                 [this](std::string_view host) { http_header_host_cb(header_, host); },
                 {.once = true});
     hooktab_reg(
-        hooks_, "Transfer-Encoding", ht_pre_parser_p_char1,
+        hooks_, transferEncodingName, ht_pre_parser_p_char1,
         [this](std::string_view value) { http_header_transfer_encoding_cb(header_, value); },
         framing);
     hooktab_reg(hooks_, connectionName, ht_pre_parser_tokpara_list,
@@ -301,10 +311,14 @@ RequestPart RequestReader::takeRequestLine(std::string_view piece, std::string_v
     return enter(State::Headers, RequestPart::Nothing);
 }
 
+// The line goes on as it came, unless it frames the body. That line may grow by a blank, so a head
+// that no longer fits is refused as too long.
 RequestPart RequestReader::takeHeaderLine(std::string_view piece, std::string_view line) {
-    if (!http_buffer_append(head_, piece)) return refuse();
+    header_.framingLine.clear();
     const bool isEnd = ht_parse_line(parser_, line);
     if (parser_.sawDoubtfulLine || header_.doubtful) return refuse();
+    const std::string_view goesOn = header_.framingLine.empty() ? piece : header_.framingLine;
+    if (!http_buffer_append(head_, goesOn)) return refuse();
     return isEnd ? takeHeadEnd() : RequestPart::Nothing;
 }
 

@@ -35,6 +35,10 @@ struct http_header {
     bool upgradeToWebSocket = false;
     bool connectionUpgrade = false, connectionNamesSettings = false, http2Settings = false;
     bool expectsContinue = false;  // The client waits for "100 Continue" before its body.
+    // What goes on for the line just read where it frames the body: the one form that every server
+    // reads alike, "Content-Length: " and the length in plain decimal, or "Transfer-Encoding:
+    // chunked". Empty for any other line.
+    std::string framingLine;
 };
 
 // What a piece turned out to be. What is passed on reads the same to every server that follows
@@ -80,8 +84,9 @@ public:
     // From now on everything is a tunnel's, and nothing is read.
     void tunnel();
 
-    // The request line and the headers, as they go on: as they came, but for an offer to switch
-    // protocols other than to WebSocket.
+    // The request line and the headers, as they go on: as they came, but for the line that frames
+    // the body, which goes on in the one form that every server reads alike, and an offer to
+    // switch protocols other than to WebSocket.
     std::string_view head() const { return head_.view(); }
     // The request line's URI, whole, as a part of head(): every decision sees what the server
     // reads.

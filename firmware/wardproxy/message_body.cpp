@@ -12,16 +12,17 @@ namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
 
-// The size's hex digits, when the line is they, then nothing or extensions without control bytes.
-// A control byte in one would end the line early for some servers.
+// The size's hex digits without leading zeros, when the line is they, then nothing or extensions
+// without control bytes. A control byte in one would end the line early for some servers.
 std::optional<std::string_view> chunkSizeDigits(std::string_view line) {
     const std::string_view digits(line.begin(), std::ranges::find_if_not(line, isHexDigit));
     const std::string_view extensions = trimleft(line.substr(digits.size()), " \t");
     if (!(extensions.empty() || extensions.starts_with(';')) ||
-        !std::ranges::all_of(extensions, isFieldChar) || !parseNumber<uint64_t>(digits, 16)) {
+        !std::ranges::all_of(extensions, isFieldChar) ||
+        parseNumber<uint64_t>(digits, 16).value_or(largestCount + 1) > largestCount) {
         return std::nullopt;
     }
-    return digits;
+    return digits.substr(std::min(digits.find_first_not_of('0'), digits.size() - 1));
 }
 
 }  // namespace
@@ -62,11 +63,9 @@ MessageBody::Step MessageBody::take(std::string_view piece) {
 MessageBody::Step MessageBody::takeLine(std::string_view piece, std::string_view line) {
     switch (state_) {
         case State::ChunkSize: {
-            auto digits = chunkSizeDigits(line);
+            const auto digits = chunkSizeDigits(line);
             if (!digits) return Step::Broken;
             remaining_ = *parseNumber<uint64_t>(*digits, 16);
-            // At most 16 digits are left: the number fits in 64 bits.
-            digits = digits->substr(std::min(digits->find_first_not_of('0'), digits->size() - 1));
             const auto end = std::ranges::copy(*digits, sizeLine_.begin()).out;
             std::ranges::copy(lineEnd, end);
             plain_ = {sizeLine_.data(), digits->size() + lineEnd.size()};

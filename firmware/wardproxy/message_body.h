@@ -11,6 +11,10 @@
 
 namespace qm7 {
 
+// The largest length of a body, or size of a chunk, that is read: a reader that holds the number
+// in 32 bits wraps a larger one round to another, and finds the end of the body elsewhere.
+inline constexpr uint64_t largestCount = UINT32_MAX;
+
 // "HTTP/1.x": the versions whose messages the proxy reads.
 bool isHttp1Version(std::string_view version);
 
@@ -45,7 +49,7 @@ private:
     State state_ = State::Length;
     uint64_t remaining_ = 0;  // Of the body or the chunk.
     std::string_view plain_;
-    std::array<char, 16 + 2> sizeLine_;  // The hexadecimal digits of 64 bits, and CR LF.
+    std::array<char, 8 + 2> sizeLine_;  // The hexadecimal digits of largestCount, and CR LF.
 };
 
 }  // namespace qm7

@@ -295,6 +295,7 @@ private:
                                            message_.state == MessageState::Relay &&
                                            !answers_.owesAnswer();
         if (answeredBeforeTheBody) endRequests();
+        endCutRequest();
     }
 
     // Nothing is filtered in a tunnel, so the CONNECT itself is not rated either.
@@ -338,13 +339,31 @@ private:
     // does (nginx does). Only a request that is cut short, whose body will never come whole, or a
     // tunnel that the client has ended, has its end passed on: the server answers or closes.
     bool endRequests() {
-        const bool cutShort = clientOwes_ == ClientOwes::Body &&
-                              message_.state == MessageState::Relay && answers_.owesAnswer();
         const bool tunnelEnds = clientOwes_ == ClientOwes::Tunnel;
-        requestIsWhole(ClientOwes::NothingMore);
+        cutRequest_ = clientOwes_ == ClientOwes::Body && message_.state == MessageState::Relay &&
+                      answers_.owesAnswer();
+        if (cutRequest_) {
+            clientNowOwes(ClientOwes::NothingMore);
+        } else {
+            requestIsWhole(ClientOwes::NothingMore);
+        }
         if (!serverWasAsked_) return false;
-        if (cutShort || tunnelEnds) bvConnEndOutput(server_);
+        if (tunnelEnds) bvConnEndOutput(server_);
+        endCutRequest();
         return serverOwes() != ServerOwes::Nothing;
+    }
+
+    // A request cut short never reaches the server as whole: nothing more of it goes on, and the
+    // server sees its stream end in the middle of the body, so that it answers the part that came
+    // or closes. That end waits until every answer to the requests before is whole, as the server
+    // could take it for the client leaving and cut them. Until then the cut request is owed no
+    // answer, so a server that answers it early is heard out, and one that waits for its body
+    // keeps nothing open.
+    void endCutRequest() {
+        if (!cutRequest_ || serverOwes() != ServerOwes::Nothing) return;
+        cutRequest_ = false;
+        bvConnEndOutput(server_);
+        answers_.requestIsWhole();
     }
 
     const Patience& limits_;
@@ -358,6 +377,7 @@ private:
     PeerTime clientTime_, serverTime_;
     uint64_t heardFromServer_ = 0;  // What the server had sent at the last wait.
     bool serverWasAsked_ = false;
+    bool cutRequest_ = false;    // A request that was cut short waits for its end to go on.
     bool serverClosed_ = false;  // The end of its stream came.
     bvConnPool pool_;
     bvConn client_, server_;

@@ -227,14 +227,115 @@ def nginx(parental, tmp_path):
     return log_reader(log)
 
 
-@pytest.fixture(params=["simulated", "lighttpd", "nginx"])
-def origin(request, parental):
+STRICT_ADDRESS, STRICT_PORT = "198.51.100.84", 8084
+# A reader of request bodies as narrow as some servers are: chunks only from a first
+# Transfer-Encoding line that says "chunked" in small letters, with no tab round it; a length with
+# a leading zero in octal, as C reads it; every length and chunk size in 32 bits. Its log has a
+# line 'HOST "REQUEST LINE"' for each request, "framing LINE" for each line that frames a body and
+# "size LINE" for each chunk size, as they came, and "cut" where a body ends before it is whole.
+# Behind a request that asks it to close, it reads on as it closes, and logs what it would serve.
+STRICT_READER = r"""
+import socket, sys, threading
+
+log = open(sys.argv[3], "a", buffering=1)
+lock = threading.Lock()
+
+
+def note(line):
+    with lock:
+        log.write(line + "\n")
+
+
+def number(text, base=0):
+    text = text.strip()
+    if base == 0 and text.startswith("0") and text[1:].isdigit():
+        base = 8
+    return int(text, base or 10) % 2**32
+
+
+def skip(received, count):
+    while count > 0:
+        piece = received.read(min(count, 65536))
+        if not piece:
+            return False
+        count -= len(piece)
+    return True
+
+
+def body(received, headers):
+    if headers.get("transfer-encoding", "").strip(" ") != "chunked":
+        return skip(received, number(headers.get("content-length", "0")))
+    while size := received.readline():
+        note("size " + size.decode("latin-1").rstrip("\r\n"))
+        count = number(size.split(b";")[0].decode("latin-1"), 16)
+        if count == 0:
+            return received.readline() == b"\r\n"
+        if not skip(received, count + 2):
+            return False
+    return False
+
+
+def serve(connection):
+    received, answering = connection.makefile("rb"), True
+    while line := received.readline():
+        if line == b"\r\n":
+            continue
+        headers = {}
+        while (field := received.readline()) not in (b"\r\n", b""):
+            name, _, value = field.decode("latin-1").rstrip("\r\n").partition(":")
+            headers.setdefault(name.lower(), value.lstrip(" "))
+            if name.lower() in ("content-length", "transfer-encoding"):
+                note("framing " + field.decode("latin-1").rstrip("\r\n"))
+        note(f'{headers.get("host", "")} "{line.decode("latin-1").rstrip()}"')
+        if not body(received, headers):
+            note("cut")
+            break
+        if answering:
+            text = b"<h1>Welcome to the strict reader</h1>\n"
+            head = b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n\r\n" % len(text)
+            connection.sendall(head + text)
+        if headers.get("connection") == "close" and answering:
+            connection.shutdown(socket.SHUT_WR)
+            answering = False
+    connection.close()
+
+
+listener = socket.create_server((sys.argv[1], int(sys.argv[2])))
+while True:
+    threading.Thread(target=serve, args=(listener.accept()[0],), daemon=True).start()
+"""
+
+
+@pytest.fixture
+def strict_reader(parental, tmp_path):
+    """The reader above on an address of its own, and a reader of its log."""
+    internet, script, log = parental.board.internet, tmp_path / "strict.py", tmp_path / "strict.log"
+    script.write_text(STRICT_READER)
+    serve_from(internet, STRICT_ADDRESS, STRICT_PORT)
+    internet.start(["/usr/bin/python3", script, STRICT_ADDRESS, STRICT_PORT, log])
+    listening = f"{STRICT_ADDRESS}:{STRICT_PORT} "
+    wait_for(lambda: listening in internet.run(["ss", "-ltn"]).text, "the strict reader")
+    return STRICT_ADDRESS, log_reader(log)
+
+
+ORIGINS = ["simulated", "lighttpd", "nginx"]
+
+
+def origin_named(request, parental, name):
     """The address of a web server in the internet, and a reader of its log, a line for each
-    request that names the site: the simulated server's, lighttpd's or nginx's."""
-    if request.param == "simulated":
+    request that names the site."""
+    if name == "simulated":
         log = parental.board.internet_log
         return INTERNET_ADDRESS, lambda: [line for line in log() if RATING not in line]
-    return REAL_SERVERS[request.param], request.getfixturevalue(request.param)
+    if name == "strict":
+        return request.getfixturevalue("strict_reader")
+    return REAL_SERVERS[name], request.getfixturevalue(name)
+
+
+@pytest.fixture(params=ORIGINS)
+def origin(request, parental):
+    """The simulated server, lighttpd or nginx, as origin_named gives it."""
+    return origin_named(request, parental, request.param)
 
 
 def test_a_request_that_servers_may_read_two_ways_never_reaches_the_simulated_origin(parental):
@@ -259,8 +360,9 @@ NOT_IMPLEMENTED = b"HTTP/1.1 501 Not Implemented\r\nConnection: close\r\nContent
 POST_TO_SITE = f"POST /echo HTTP/1.1\r\nHost: {SITE}\r\nConnection: close\r\n"
 # A chunk that a server which takes the body for none reads as a request for the blocked site.
 SMUGGLED = f"1a;GET /films/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n0\r\n\r\n"
+ADULT_REQUEST = f"GET /films/ HTTP/1.1\r\nHost: {ADULT}\r\n\r\n"  # 50 bytes.
 # Framings of a request body, each with the PC's outcome: a bare 400 or 501 from the proxy, or
-# passed on as no server can read two ways.
+# passed on as no server can read two ways (the head alone, where the body breaks the rules).
 BODY_FRAMINGS = [
     (f"Transfer-Encoding: chunked,\r\n\r\n{SMUGGLED}", "refused"),
     (f"Transfer-Encoding: , chunked\r\n\r\n{SMUGGLED}", "refused"),
@@ -278,11 +380,35 @@ BODY_FRAMINGS = [
      "passed on"),
     (f"Transfer-Encoding: CHUNKED \r\n\r\n{SMUGGLED}", "passed on"),
     (f"Content-Length: 3\r\n\r\nabc", "passed on"),
+    # A reader that takes chunks only from "chunked" in small letters, or with no tab round it,
+    # reads these chunks as the next request; they go on as "Transfer-Encoding: chunked".
+    (f"Transfer-Encoding: Chunked\r\n\r\n{SMUGGLED}", "passed on"),
+    (f"TRANSFER-ENCODING:\tchunked\t\r\n\r\n{SMUGGLED}", "passed on"),
+    (f"Transfer-Encoding: chunked\r\n\r\n0001A\r\n{'x' * 26}\r\n00\r\n\r\n", "passed on"),
+    # 170 bytes, or 120 to a reader that takes a leading zero for octal: the last 50 would be a
+    # request for the blocked site. It goes on as "Content-Length: 170".
+    (f"content-length:\t0170\r\n\r\n{'x' * 120}{ADULT_REQUEST}", "passed on"),
+    # A reader that holds a length in 32 bits wraps these round.
+    (f"Content-Length: 4294967296\r\n\r\n{ADULT_REQUEST}", "refused"),
+    (f"Content-Length: 18446744073709551615\r\n\r\n{ADULT_REQUEST}", "refused"),
+    # The same for a chunk size, which comes once the head has gone on: the proxy stops there, and
+    # the server sees the body end in its middle.
+    (f"Transfer-Encoding: chunked\r\n\r\n10000002c\r\n{'x' * 44}\r\n0\r\n\r\n{ADULT_REQUEST}",
+     "passed on"),
+    (f"Transfer-Encoding: chunked\r\n\r\nffffffffffffffff\r\n{'x' * 26}\r\n0\r\n\r\n", "passed on"),
 ]
+# How the lines that frame a body reach a server: in the one form that every reader takes alike.
+PLAIN_FRAMING = re.compile(
+    r"framing (Content-Length: (0|[1-9][0-9]{0,9})|Transfer-Encoding: chunked)"
+    r'|size (0|[1-9a-fA-F][0-9a-fA-F]{0,7})|cut|.* "[^"]*"'
+)
 
 
-def test_a_request_body_goes_on_only_in_a_framing_that_every_server_reads_alike(parental, origin):
-    address, log = origin
+@pytest.mark.parametrize("server", [*ORIGINS, "strict"])
+def test_a_request_body_goes_on_only_in_a_framing_that_every_server_reads_alike(
+    parental, request, server
+):
+    address, log = origin_named(request, parental, server)
     pc1 = parental.board.pc1
 
     def outcome(received):
@@ -297,11 +423,18 @@ def test_a_request_body_goes_on_only_in_a_framing_that_every_server_reads_alike(
     assert last_answer(pc1.exchange(request.encode(), address)) == "site"
     wait_for(lambda: [line for line in log() if "/?last" in line], "the server's log")
     assert not [line for line in log() if ADULT in line.lower() or "/films" in line]
+    if server == "strict":
+        lines = log()
+        assert [line for line in lines if not PLAIN_FRAMING.fullmatch(line)] == [], lines
+        lengths = re.findall(r"Content-Length: (\d+)", "\n".join(lines))
+        assert lines.count("cut") == 2 and all(int(length) < 2**32 for length in lengths)
     if address == INTERNET_ADDRESS:
         # The simulated origin echoes a chunked body with its framing: no extension, no trailer.
-        received = pc1.exchange(sent[-3], address).decode()
+        trailers = next(request for request in sent if b"AB: /films/" in request)
+        upper_case = next(request for request in sent if b"CHUNKED " in request)
+        received = pc1.exchange(trailers, address).decode()
         assert received.endswith("\r\n\r\n0\r\n\r\n") and "AB: " not in received, received
-        received = pc1.exchange(sent[-2], address).decode()
+        received = pc1.exchange(upper_case, address).decode()
         assert received.endswith(f"\r\n\r\n1a\r\nHost: {ADULT}\r\n\r\n0\r\n\r\n"), received
 
 
@@ -339,6 +472,42 @@ def test_a_page_behind_a_download_from_nginx_leaves_the_download_whole(
     assert is_whole and end == "closed"
     assert last_answer(rest) == {"refused": "refused"}.get(behind, "blocked")
     assert "prematurely closed" not in (tmp_path / "nginx/error.log").read_text()
+
+
+# Requests whose bodies end before they are whole, each with what the server has of it when the
+# proxy stops: chunks that break the rules, and a body that the PC stops sending in its middle.
+CUT_BODIES = {
+    "no chunk size": "Transfer-Encoding: chunked\r\n\r\nzz\r\n",
+    "a bare line feed after a chunk": "Transfer-Encoding: chunked\r\n\r\n2\r\nab\n",
+    "a chunk size of 2^64": "Transfer-Encoding: chunked\r\n\r\n10000000000000000\r\n",
+    "a trailer that is no header": "Transfer-Encoding: chunked\r\n\r\n0\r\n: x\r\n\r\n",
+    "an end of sending in a length": "Content-Length: 10\r\n\r\nabc",
+}
+
+
+def test_a_request_cut_short_behind_a_download_from_nginx_leaves_the_download_whole(
+    parental, nginx, tmp_path
+):
+    """The server sees the cut request end only once the answers before it are whole, and never
+    sees that request whole: the PC gets the download, and what nginx makes of the part it got."""
+    content = random.Random(5).randbytes(BIG_FILE)
+    (tmp_path / "nginx/www/big.bin").write_bytes(content)
+    download = f"GET /big.bin HTTP/1.1\r\nHost: {SITE}\r\n\r\n"
+    outcomes = {}
+    for name, framing in CUT_BODIES.items():
+        with parental.board.pc1.connect(NGINX_ADDRESS) as connection:
+            connection.settimeout(60)
+            connection.sendall(f"{download}POST / HTTP/1.1\r\nHost: {SITE}\r\n{framing}".encode())
+            if "end of sending" in name:
+                connection.shutdown(socket.SHUT_WR)
+            received, end = read_to_end(connection)
+        head, _, rest = received.partition(b"\r\n\r\n")
+        is_whole = head.startswith(b"HTTP/1.1 200 OK\r\n") and rest[:BIG_FILE] == content
+        behind = rest[BIG_FILE:].split(b"\r\n")[0].decode()
+        outcomes[name] = (is_whole, end, behind if behind.startswith("HTTP/1.1 2") else "no 2xx")
+    assert outcomes == {name: (True, "closed", "no 2xx") for name in CUT_BODIES}
+    wait_for(lambda: len([line for line in nginx() if "POST" in line]) == len(CUT_BODIES), "nginx")
+    assert not [line for line in nginx() if "POST" in line and line.endswith(" 200")]
 
 
 def h2_request(authority, path):

@@ -180,6 +180,37 @@ TEST_F(Relay, PutsTheBlockPageBehindTheAnswersToEarlierRequests) {
     }
 }
 
+// A request cut short behind another: its end goes on only once the answer before it is whole, as
+// a server may take it for the client leaving, and nothing that completes it ever goes on.
+TEST_F(Relay, EndsACutRequestOnlyOnceTheAnswersBeforeItAreWhole) {
+    const std::string first = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst";
+    const std::string chunked =
+        "POST / HTTP/1.1\r\nHost: ok.test\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        std::string cut, goesOn;
+        bool clientEnds = false;
+    } cases[] = {
+        {chunked + "zz\r\n0\r\n\r\n", chunked},
+        {chunked + "2\r\nab\n0\r\n\r\n", chunked + "2\r\nab"},
+        {chunked + "0\r\n: x\r\n\r\n", chunked + "0\r\n"},
+        {postHead("ok.test", 10) + "abc", postHead("ok.test", 10) + "abc", true},
+    };
+    for (const auto& [cut, goesOn, clientEnds] : cases) {
+        reconnect();
+        send(browser, get("ok.test") + cut);
+        if (clientEnds) shutdown(browser.get(), SHUT_WR);
+        const std::string sent = get("ok.test") + goesOn;
+        EXPECT_EQ(receive(server, sent.size()), sent);
+        EXPECT_FALSE(waitFor(server.get(), POLLIN, std::chrono::milliseconds(300))) << cut;
+        send(server, first);
+        EXPECT_EQ(receive(server), "") << cut;
+        const std::string refusal = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n";
+        send(server, refusal);
+        server.reset();
+        EXPECT_EQ(receive(browser), first + refusal);
+    }
+}
+
 TEST_F(Relay, SendsTheServerNothingOfARefusedRequest) {
     const auto page = StartsWith(answerHead);
     const auto refusal =

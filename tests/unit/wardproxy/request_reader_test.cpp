@@ -46,6 +46,8 @@ Reading read(std::string_view bytes, size_t step) {
 const std::string next = "GET /next HTTP/1.1\r\nHost: n\r\n\r\n";
 const std::string post = "POST / HTTP/1.1\r\nHost: h\r\n";
 const std::string chunked = post + "Transfer-Encoding: Chunked \r\n\r\n";
+// How the framing of a body goes on, whatever its spelling.
+const std::string plainChunked = post + "Transfer-Encoding: chunked\r\n\r\n";
 
 // 253 characters in labels of 63, with a trailing dot.
 const std::string longestName = concat(std::string(63, 'a'), ".", std::string(63, 'b'), ".",
@@ -75,14 +77,21 @@ TEST(RequestReader, FindsEachRequestHoweverTheBytesAreSplit) {
         {"get / HTTP/1.1\r\nHost: h\r\n\r\n", "<h />."},
         {"HEADER / HTTP/1.1\r\nHost: h\r\n\r\n", "<h />."},
         {post + "Content-Length: 0\r\n\r\n", "<h />."},
-        {post + "content-length: 31 \r\n\r\n" + next, "<h />."},
-        // Chunks go on without extensions, leading zeros or trailer fields.
-        {chunked + "1F\r\n" + next + "\r\n2\r\n\r\n\r\n0\r\n\r\n", "<h />."},
+        // A length goes on in plain decimal, which no server reads as octal.
+        {post + "content-length: 31 \r\n\r\n" + next, "<h />.",
+         post + "Content-Length: 31\r\n\r\n" + next},
+        {post + "CONTENT-LENGTH:\t0031\r\nX: y\r\n\r\n" + next, "<h />.",
+         post + "Content-Length: 31\r\nX: y\r\n\r\n" + next},
+        {post + "Content-Length:000\r\n\r\n", "<h />.", post + "Content-Length: 0\r\n\r\n"},
+        // Chunks go on as "chunked" in small letters, without extensions, leading zeros or trailer
+        // fields.
+        {chunked + "1F\r\n" + next + "\r\n2\r\n\r\n\r\n0\r\n\r\n", "<h />.",
+         plainChunked + "1F\r\n" + next + "\r\n2\r\n\r\n\r\n0\r\n\r\n"},
         {chunked + "1F;x=y\r\n" + next + "\r\n0\r\nTrailer: t\r\nAB: /x HTTP/1.1\r\n\r\n", "<h />.",
-         chunked + "1F\r\n" + next + "\r\n0\r\n\r\n"},
-        {post + "transfer-encoding:\tchunked\r\n\r\n001f \t;a=\"b;c\";d\r\n" + next +
+         plainChunked + "1F\r\n" + next + "\r\n0\r\n\r\n"},
+        {post + "transfer-encoding:\tCHUNKED\r\n\r\n001f \t;a=\"b;c\";d\r\n" + next +
              "\r\n000\r\n\r\n",
-         "<h />.", post + "transfer-encoding:\tchunked\r\n\r\n1f\r\n" + next + "\r\n0\r\n\r\n"},
+         "<h />.", plainChunked + "1f\r\n" + next + "\r\n0\r\n\r\n"},
     };
     for (const auto& [request, story, forwarded] : cases) {
         for (size_t step : {1, 2, 7, 10'000}) {
@@ -124,19 +133,30 @@ TEST(RequestReader, ReadsAConnectAsAHeadAndNothingInATunnel) {
     EXPECT_FALSE(reader.requestComplete());
 }
 
-TEST(RequestReader, CountsABodyBeyond32Bits) {
-    RequestReader reader;
-    for (const char* line : {"PUT / HTTP/1.1\r\n", "Content-Length: 4294967297\r\n", "\r\n"}) {
-        (void)reader.take(line);
+// The largest length and chunk that a reader which holds them in 32 bits reads alike.
+TEST(RequestReader, CountsABodyAsLongAs32BitsHold) {
+    for (const std::string framing : {"Content-Length: 4294967295\r\n\r\n",
+                                      "Transfer-Encoding: chunked\r\n\r\n00000000FFFFFFFF\r\n"}) {
+        RequestReader reader;
+        RequestPart last{};
+        const std::string request = concat("PUT / HTTP/1.1\r\n", framing);
+        for (std::string_view rest = request; !rest.empty();) {
+            const auto piece = nextPiece(rest, reader.framing());
+            last = reader.take(piece);
+            rest.remove_prefix(piece.size());
+        }
+        if (last == RequestPart::Body) {
+            EXPECT_EQ(reader.body(), "FFFFFFFF\r\n");
+        }
+        const std::string block(connCapacity, '\n');
+        uint64_t taken = 0;
+        while (reader.framing().mode == ConnMode::Count) {
+            const auto piece = nextPiece(block, reader.framing());
+            ASSERT_EQ(reader.take(piece), RequestPart::Body);
+            taken += piece.size();
+        }
+        EXPECT_EQ(taken, 4294967295u) << framing;
     }
-    const std::string block(connCapacity, '\n');
-    uint64_t taken = 0;
-    while (!reader.requestComplete()) {
-        const auto piece = nextPiece(block, reader.framing());
-        ASSERT_EQ(reader.take(piece), RequestPart::Body);
-        taken += piece.size();
-    }
-    EXPECT_EQ(taken, 4294967297u);
 }
 
 // A server may switch protocols only to WebSocket, which browsers ask for in one way. Any other
@@ -229,8 +249,8 @@ TEST(RequestReader, RefusesAHeadThatServersMayReadTwoWays) {
         "\r\n\r\n");
     // A body is framed by one line, that says one thing.
     add(get + "Content-Length: ",
-        {"-1", "5x", "+5", "1, 1", "18446744073709551616", "1\r\nContent-Length: 2",
-         "1\r\ncontent-length: 1", "", "5\r\nTransfer-Encoding: chunked"},
+        {"-1", "5x", "+5", "1, 1", "4294967296", "18446744073709551615", "18446744073709551616",
+         "1\r\nContent-Length: 2", "1\r\ncontent-length: 1", "", "5\r\nTransfer-Encoding: chunked"},
         "\r\n\r\n");
     add(get + "Transfer-Encoding:",
         {"", " chunked,", " , chunked", " chunked;x=1", " chunked, chunked",
@@ -259,10 +279,11 @@ TEST(RequestReader, RefusesAHeadThatServersMayReadTwoWays) {
 
 // The head has gone to the server, which must see the connection end where the proxy loses track.
 TEST(RequestReader, StopsAtABodyWhoseEndIsInDoubt) {
-    for (const char* body : {"zz\r\n", "\r\n", " 1\r\na\r\n", "0x1\r\na\r\n", "+1\r\na\r\n",
-                             "1 x\r\na\r\n", "1;a\rb\r\na\r\n", "1\na\r\n", "1\r\na\n0\r\n\r\n",
-                             "1\r\nab\r\n", "10000000000000000\r\n", "0\r\nTrailer: t\n\r\n",
-                             "0\r\nnot a trailer\r\n\r\n", "0\r\n\n"}) {
+    for (const char* body :
+         {"zz\r\n", "\r\n", " 1\r\na\r\n", "0x1\r\na\r\n", "+1\r\na\r\n", "1 x\r\na\r\n",
+          "1;a\rb\r\na\r\n", "1\na\r\n", "1\r\na\n0\r\n\r\n", "1\r\nab\r\n",
+          "10000000000000000\r\n", "100000000\r\n", "10000002c\r\n", "ffffffffffffffff\r\n",
+          "0\r\nTrailer: t\n\r\n", "0\r\nnot a trailer\r\n\r\n", "0\r\n\n"}) {
         EXPECT_EQ(read(concat(chunked, body, next), 3).story, "<h />!") << body;
     }
 }

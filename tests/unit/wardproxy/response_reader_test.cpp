@@ -110,6 +110,8 @@ TEST(ResponseReader, FindsTheEndOfEachAnswerHoweverTheBytesAreSplit) {
         {{"GET"}, {}, ok + "Content-Length: 5x\r\n\r\nhello", After::UntilClose},
         {{"GET"}, {}, ok + "Content-Length : 5\r\n\r\nhello", After::UntilClose},
         {{"GET"}, {}, chunked + "five\r\nhello\r\n0\r\n\r\n", After::UntilClose},
+        // A client that holds a chunk's size in 32 bits would take this for 5.
+        {{"GET"}, {}, chunked + "100000005\r\nhello\r\n0\r\n\r\n", After::UntilClose},
         {{"GET"}, {}, chunked + "5\r\nhello!\r\n0\r\n\r\n", After::UntilClose},
         // Chunks are HTTP/1.1's: in an older answer, or one of no known version, they are faulty.
         {{"GET", "GET"},
