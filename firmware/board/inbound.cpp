@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -181,7 +182,7 @@ void tellLeftOutForwarding() {
         const auto sameLine = [](const ForwardedRule& a, const ForwardedRule& b) {
             return ruleName(a) == ruleName(b) && a.host == b.host;
         };
-        leftOut.erase(std::ranges::unique(leftOut, sameLine).begin(), leftOut.end());
+        leftOut.erase(std::unique(leftOut.begin(), leftOut.end(), sameLine), leftOut.end());
         for (const ForwardedRule& rule : leftOut) (void)mayForwardTo(ruleName(rule), rule.host);
         tellLeftOutGatewayServers(session);
     });
