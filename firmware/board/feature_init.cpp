@@ -4,6 +4,7 @@
 #include "board/record_check.h"
 #include "board/staged.h"
 #include "board/wan.h"
+#include "config/lan_rules.h"
 #include "rtl8651/rtl8651.h"
 
 namespace qm7 {
@@ -86,6 +87,14 @@ int routing_init() {
     if (checkReadable(__func__, TabId::Routing, &pRomeCfgParam->routingCfgParam) != 0) return 1;
     for (RoutingCfgParam& row : pRomeCfgParam->routingCfgParam) {
         if (row.interface == 0) continue;
+        // Old flash may hold a route that no router uses: it would take the WAN's default
+        // route or send the LAN's traffic nowhere.
+        if (routeFault(*pRomeCfgParam, row) != RouteFault::None) {
+            row.interface = 0;
+            std::printf("[Kestrin: board] static route %s/%s: not usable, left out\n",
+                        row.route.str().c_str(), row.mask.str().c_str());
+            continue;
+        }
         const int result =
             rtl8651_addRoute(row.route, row.mask, routeInterface(row.interface), row.gateway);
         if (result != 0) {

@@ -78,10 +78,12 @@ std::vector<ForwardedRule> storedForwarding(unsigned session, Ipv4 wan) {
     return rules;
 }
 
-// The sessions whose link is up, with their addresses.
+// Every session that forwarding may be in force for, with its address: the forms put a session's
+// rules in under the WAN's address also where the WAN type has one session, so a change of routes
+// takes out and puts back for the same sessions.
 template <typename Visit>
-void forEachLinkUp(Visit visit) {
-    for (unsigned session = 0; session < wanSessionCount(); ++session) {
+void forEachSessionWithAddress(Visit visit) {
+    for (unsigned session = 0; session < wanSessions; ++session) {
         if (const Ipv4 wan = wanAddress(session); !wan.isZero()) visit(session, wan);
     }
 }
@@ -161,7 +163,7 @@ ForwardingChange followRoutes() {
             change.withdrawn.push_back({session, rule});
         }
     }
-    forEachLinkUp([&](unsigned session, Ipv4 wan) {
+    forEachSessionWithAddress([&](unsigned session, Ipv4 wan) {
         std::vector<ForwardedRule> wanted = storedForwarding(session, wan);
         std::erase_if(wanted, isNoTarget);
         for (const ForwardedRule& rule : addUnlistedForwardedRules(session, wanted)) {
@@ -175,7 +177,7 @@ ForwardingChange followRoutes() {
 }
 
 void tellLeftOutForwarding() {
-    forEachLinkUp([](unsigned session, Ipv4 wan) {
+    forEachSessionWithAddress([](unsigned session, Ipv4 wan) {
         std::vector<ForwardedRule> leftOut = storedForwarding(session, wan);
         std::erase_if(leftOut, std::not_fn(isNoTarget));
         // A server for both protocols is one rule to the owner.

@@ -38,11 +38,11 @@ struct ForwardingChange {
 
 // After a change of routes, which decides again what is forwarded, both ways: takes out of the
 // switch each forwarded rule and gateway server whose host the LAN no longer reaches, and puts in,
-// on each link that is up, what the record forwards to a host that the LAN now reaches and the
-// switch does not hold yet. Nothing is told on the console: the change may not be saved.
+// on each session with an address, what the record forwards to a host that the LAN now reaches and
+// the switch does not hold yet. Nothing is told on the console: the change may not be saved.
 [[nodiscard]] ForwardingChange followRoutes();
 // Once the change is saved: the console line for each rule and gateway server of the record that
-// is left out on a link that is up.
+// is left out on a session with an address.
 void tellLeftOutForwarding();
 // For a change that was not saved, once the routes are back: takes out what `change` put in and
 // puts back what it took out, and the gateways get their servers as the routes put back reach them.

@@ -66,6 +66,23 @@ bool isWanAddress(const RomeCfgParam& record, Ipv4 host) {
     });
 }
 
+// Each WAN link that is up (an address other than 0.0.0.0): its address, mask and gateway.
+template <typename Visit>
+void forEachWanLink(const RomeCfgParam& record, Visit visit) {
+    const IfCfgParam& wan = record.ifCfgParam[wanRow];
+    if (wan.connType == CONNTYPE_3G) {
+        if (!wan.ipAddr.isZero()) visit(wan.ipAddr, modemSegmentMask, wan.gwAddr);
+        return;
+    }
+    if (wan.connType != CONNTYPE_MULTIPLE_PPPOE) {
+        if (!wan.ipAddr.isZero()) visit(wan.ipAddr, wan.ipMask, wan.gwAddr);
+        return;
+    }
+    for (const PppoeCfgParam& session : record.pppoeCfgParam) {
+        if (!session.ipAddr.isZero()) visit(session.ipAddr, session.ipMask, session.gwAddr);
+    }
+}
+
 // Two reservations in use (an address other than 0.0.0.0) of one address or one MAC: the server can
 // hand out neither to both.
 bool hasTwinReservations(const DhcpsCfgParam& server) {
@@ -92,17 +109,43 @@ bool isRouterItself(const RomeCfgParam& record, Ipv4 host) {
 
 bool isReachedThroughLan(const RomeCfgParam& record, Ipv4 host) {
     const IfCfgParam& lan = lanOf(record);
-    // The LAN's own route is there first, so a static route of the same length does not win.
-    int longest = isInSubnet(lan, host) ? std::popcount(lan.ipMask.value()) : -1;
-    bool throughLan = isHostOf(lan, host);
-    for (const RoutingCfgParam& route : record.routingCfgParam) {
-        const int length = std::popcount(route.mask.value());
-        if (route.interface == 0 || length <= longest) continue;
-        if ((host & route.mask) != (route.route & route.mask)) continue;
+    int longest = -1;
+    bool throughLan = false;
+    // A route wins over an earlier one only when it is longer: the connected subnets are there
+    // first, so a static route of the same length does not win over them.
+    const auto consider = [&](Ipv4 network, Ipv4 mask, bool viaLan) {
+        const int length = std::popcount(mask.value());
+        if (length <= longest || (host & mask) != (network & mask)) return;
         longest = length;
-        throughLan = route.interface == lanRouteInterface && isHostOf(lan, route.gateway);
+        throughLan = viaLan;
+    };
+    if (!lan.ipMask.isZero()) consider(lan.ipAddr, lan.ipMask, isHostOf(lan, host));
+    // The WAN link's own subnet and its gateway are reached over the link.
+    forEachWanLink(record, [&](Ipv4 address, Ipv4 mask, Ipv4 gateway) {
+        if (!mask.isZero()) consider(address, mask, false);
+        if (!gateway.isZero()) consider(gateway, hostMask, false);
+    });
+    for (const RoutingCfgParam& route : record.routingCfgParam) {
+        if (route.interface == 0 || routeFault(record, route) != RouteFault::None) continue;
+        consider(route.route, route.mask,
+                 route.interface == lanRouteInterface && isHostOf(lan, route.gateway));
     }
     return throughLan;
+}
+
+RouteFault routeFault(const RomeCfgParam& record, const RoutingCfgParam& route) {
+    if (route.interface == 0) return RouteFault::None;
+    if (!route.mask.isNetmask()) return RouteFault::Mask;
+    if (route.mask.isZero()) return RouteFault::Default;
+    const IfCfgParam& lan = lanOf(record);
+    if (route.interface == lanRouteInterface) {
+        const bool pc = isHostOf(lan, route.gateway) && !isRouterItself(record, route.gateway);
+        return pc ? RouteFault::None : RouteFault::Gateway;
+    }
+    if (route.gateway.isZero()) return RouteFault::None;
+    const bool beyondLan = !isInSubnet(lan, route.gateway) || lan.ipMask.isZero();
+    return beyondLan && !isRouterItself(record, route.gateway) ? RouteFault::None
+                                                               : RouteFault::Gateway;
 }
 
 bool isForwardTarget(const RomeCfgParam& record, Ipv4 host) {

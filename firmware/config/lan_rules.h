@@ -23,17 +23,34 @@ bool isRouterItself(const RomeCfgParam& record, Ipv4 host);
 // RoutingCfgParam::interface of a static route on the LAN.
 inline constexpr uint8_t lanRouteInterface = 1;
 
+// The 3G link's address lies in a segment of this size, whose other hosts the router reaches over
+// the link, the link's gateway among them; the record holds the link's address as a host.
+inline constexpr Ipv4 modemSegmentMask{255, 255, 255, 248};
+
 // Whether traffic for `host` leaves the router on the LAN, by the route that the router takes to
-// it: the longest prefix that holds the host among the LAN's subnet and the static routes in use
-// (of two as long, the one listed first, the LAN's own before any). The host is reached when that
-// is the LAN's subnet and the host one of its PCs, or a static route on the LAN through a gateway
-// that is. Anything else would go back out to the WAN, into the carrier's network.
+// it: the longest prefix that holds the host among the LAN's subnet, the subnet and gateway of each
+// WAN link that is up, and the static routes in use with a contiguous mask (of two as long, the
+// one listed first: the LAN's own, then the WAN link's, before any static route). The host is
+// reached when that is the LAN's subnet and the host one of its PCs, or a static route on the LAN
+// through a gateway that is. Anything else would go back out to the WAN, into the carrier's
+// network.
 bool isReachedThroughLan(const RomeCfgParam& record, Ipv4 host);
 
 // Whether a rule may send WAN traffic on to `host`: a host reached through the LAN that is not the
 // router itself. No rule may send WAN traffic on to the router: that would open the pages and the
 // proxy to the WAN, which only remote management may do, and only for the sources that it permits.
 bool isForwardTarget(const RomeCfgParam& record, Ipv4 host);
+
+// RoutingCfgParam::interface of a static route on the WAN.
+inline constexpr uint8_t wanRouteInterface = 2;
+
+enum class RouteFault : uint8_t { None, Default, Mask, Gateway };
+
+// Whether the router can use a static route as it stands: a row not in use (interface 0) always.
+// A route in use has a contiguous mask other than 0.0.0.0, since the default route belongs to the
+// WAN link. A route on the LAN goes through one of its PCs; a route on the WAN goes through a
+// gateway that is neither the router nor inside the LAN, or through the link itself (0.0.0.0).
+RouteFault routeFault(const RomeCfgParam& record, const RoutingCfgParam& route);
 
 enum class LanFault : uint8_t { None, Address, Mask };
 

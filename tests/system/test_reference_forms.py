@@ -816,6 +816,92 @@ def test_a_longer_route_over_the_wan_takes_out_what_it_leads_away(web, case):
     assert "is not reached through the LAN, not forwarded" in web.board.console()[console:]
 
 
+def lan_route(network, mask, gateway="192.168.0.9", interface=1):
+    return {"route0": network, "mask0": mask, "gateway0": gateway, "interface0": interface}
+
+
+WAN_SUBNET_ROUTES = {
+    "wired: the WAN subnet": ("wired", lan_route("198.51.100.0", "255.255.255.0"), "198.51.100.1"),
+    "wired: wider than the WAN subnet": ("wired", lan_route("198.51.0.0", "255.255.0.0"), "198.51.100.1"),
+    "3G: the link's subnet": ("3g", lan_route("203.0.113.8", "255.255.255.248"), "203.0.113.9"),
+    "3G: wider than the link's subnet": ("3g", lan_route("203.0.113.0", "255.255.255.0"), "203.0.113.12"),
+}
+
+
+@pytest.mark.parametrize("case", WAN_SUBNET_ROUTES)
+def test_a_lan_route_over_the_wan_links_subnet_forwards_nothing_into_it(web, case):
+    """The router reaches its WAN link's own subnet and gateway over the link, whatever static route
+    also holds them, so no rule forwards WAN traffic back into it."""
+    link, route, host = WAN_SUBNET_ROUTES[case]
+    if link == "3g":
+        bring_3g_up(web)
+    else:
+        web.patch({WAN + 4: ip(WAN_ADDRESS, "255.255.255.0", "198.51.100.1"), CONNECTION_TYPE: u32(0)})
+    assert web.post("setRouting", route).status == 302
+    web.post("setDmz", {"enable": 1, **octets("ip", host)})
+    web.post("setServerPort", {"wps20": 8080, "wpf20": 8080, "sp20": 80, "proto20": 0, "e20": 1,
+                               **octets("sip20", host)})
+    forwarding = [line for line in forwarded_to(web, host) if line.startswith(("dmz", "server-port"))]
+    assert forwarding == [], web.board.switch_tables()
+
+
+SECOND_SESSION = [("setDmz", {"ms": 1, "enable": 1, **octets("ip", "10.8.0.7")}, "DMZ host", "10.8.0.7"),
+                  ("setServerPort", {"ms": 1, "wps20": 80, "wpf20": 80, "sp20": 80, "proto20": 0, "e20": 1,
+                                     **octets("sip20", "10.8.0.6")}, "virtual server of WAN port 80", "10.8.0.6")]
+
+
+def test_a_route_change_takes_out_and_puts_back_the_second_sessions_forwarding(web):
+    """On a WAN of one session, what the forms put in for session 1 follows the routes as session 0's
+    does: taken out with its console line, and put back with the route."""
+    web.patch({WAN + 4: ip(WAN_ADDRESS), CONNECTION_TYPE: u32(0)})
+    assert web.post("setRouting", ROUTE).status == 302
+    for form, fields, _, _ in SECOND_SESSION:
+        assert web.post(form, fields).status == 302, form
+    forwarded = sorted(forwarded_to(web, "10.8.0."))
+    assert len(forwarded) == 2 and all(line.split(": ")[1].startswith("1,") for line in forwarded), forwarded
+
+    console = len(web.board.console())
+    assert web.post("setRouting", NO_ROUTE).status == 302
+    assert forwarded_to(web, "10.8.0.") == []
+    said = web.board.console()[console:]
+    for _, _, rule, host in SECOND_SESSION:
+        assert f"{rule}: {host} is not reached through the LAN, not forwarded" in said
+
+    assert web.post("setRouting", ROUTE).status == 302
+    assert sorted(forwarded_to(web, "10.8.0.")) == forwarded
+
+
+UNUSABLE_ROUTES = {
+    "the default route over the LAN": lan_route("0.0.0.0", "0.0.0.0"),
+    "the default route over the WAN": lan_route("0.0.0.0", "0.0.0.0", "203.0.113.9", 2),
+    "a mask with a gap": lan_route("10.0.8.0", "255.0.255.0"),
+    "a LAN gateway that is the router": lan_route("10.8.0.0", "255.255.0.0", "192.168.0.1"),
+    "a LAN gateway that is the LAN broadcast": lan_route("10.8.0.0", "255.255.0.0", "192.168.0.255"),
+    "a LAN gateway off the LAN": lan_route("10.8.0.0", "255.255.0.0", "10.1.1.1"),
+    "a LAN gateway that is the WAN address": lan_route("10.8.0.0", "255.255.0.0", "203.0.113.10"),
+    "a WAN gateway inside the LAN": lan_route("10.8.0.0", "255.255.0.0", "192.168.0.9", 2),
+    "a WAN gateway that is the WAN address": lan_route("10.8.0.0", "255.255.0.0", "203.0.113.10", 2),
+}
+
+
+@pytest.mark.parametrize("case", UNUSABLE_ROUTES)
+def test_a_route_that_no_router_uses_is_refused_and_changes_nothing(web, case):
+    """The default route stays the link's, and a route that leads nowhere is neither stored nor
+    programmed; also where flash would refuse the save."""
+    bring_3g_up(web)
+    assert web.post("setRouting", ROUTE).status == 302
+    before, record = web.board.switch_tables(), web.router.record()
+    assert "route: 0.0.0.0, 0.0.0.0, eth0, 203.0.113.9" in before
+    for fault in ([], ["--erase-timeout"]):
+        web.board.sim("flash-fault", *fault)
+        assert web.post("setRouting", {**ROUTE, **UNUSABLE_ROUTES[case]}).status == 400
+        assert web.router.record() == record
+        assert web.board.switch_tables() == before
+    web.board.sim("flash-fault")
+    web.post("setDmz", {"enable": 1, **octets("ip", "10.1.8.7")})
+    assert forwarded_to(web, "10.1.8.7") == []
+
+
 REFUSED_ROUTE_CHANGES = {"deleted": (ROUTE, NO_ROUTE), "added": (NO_ROUTE, ROUTE)}
 
 

@@ -251,6 +251,49 @@ def test_loaded_settings_forward_nothing_to_a_host_that_the_lan_does_not_reach(b
     assert line in board.console().partition("board: restarting")[2]
 
 
+def route_row(network, mask, gateway, interface):
+    return struct.pack(">4s4s4sB", inet_aton(network), inet_aton(mask), inet_aton(gateway), interface)
+
+
+UNUSABLE_ROUTES = {
+    "the default route over the LAN": route_row("0.0.0.0", "0.0.0.0", "192.168.0.9", 1),
+    "a mask with a gap": route_row("10.0.8.0", "255.0.255.0", "192.168.0.9", 1),
+    "a LAN gateway that is the router": route_row("10.8.0.0", "255.255.0.0", LAN_ADDRESS, 1),
+    "a WAN gateway inside the LAN": route_row("10.8.0.0", "255.255.0.0", "192.168.0.9", 2),
+}
+ROUTE_ROW_SIZE = 20
+
+
+def test_a_settings_file_with_a_route_that_no_router_uses_is_refused_and_changes_nothing(board):
+    wait_for_call(board)
+    settings = board.get("/CONFIG.BIN").body
+    flash, record = board.flash.read_bytes(), board.router.record()
+    for case, row in UNUSABLE_ROUTES.items():
+        patched = bytearray(settings)
+        patched[ROUTES + ROUTE_ROW_SIZE : ROUTES + ROUTE_ROW_SIZE + len(row)] = row
+        reply = upload(board, "/load.cgi", bytes(patched))
+        assert "Invalid IP address" in reply and SAVED not in reply, case
+        assert board.flash.read_bytes() == flash and board.router.record() == record, case
+
+
+def test_routes_in_old_flash_that_no_router_uses_are_left_out_at_start(board):
+    """The link keeps its default route, and the switch holds none of the routes."""
+    wait_for_call(board)
+    for row, route in enumerate(UNUSABLE_ROUTES.values()):
+        board.router.patch_record(ROUTES + row * ROUTE_ROW_SIZE, route)
+    # Any save writes the whole record, as flash written by older firmware holds it.
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+    board.restart()
+    wait_for_call(board)
+
+    routes = [line for line in board.switch_tables().splitlines() if line.startswith("route:")]
+    assert [line for line in routes if "eth1" in line or "10.0.8.0" in line or "10.8.0.0" in line] == []
+    assert any(line.startswith("route: 0.0.0.0, 0.0.0.0, ") for line in routes), routes
+    second_life = board.console().partition("board: restarting")[2]
+    for route in ("0.0.0.0/0.0.0.0", "10.0.8.0/255.0.255.0", "10.8.0.0/255.255.0.0"):
+        assert f"static route {route}: not usable, left out" in second_life
+
+
 @pytest.mark.parametrize("router", [LAN_ADDRESS, PPP_ADDRESS, "255.255.255.255"])
 def test_loaded_settings_that_name_the_router_open_nothing_to_it(board, router):
     wait_for_call(board)

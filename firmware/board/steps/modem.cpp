@@ -5,11 +5,12 @@
 #include "board/board_mac.h"
 #include "board/interfaces.h"
 #include "board/steps/common.h"
+#include "config/lan_rules.h"
 
 namespace qm7::step {
 namespace {
 
-constexpr Ipv4 segmentMask{255, 255, 255, 248};
+constexpr Ipv4 segmentMask = modemSegmentMask;
 constexpr uint32_t segmentHosts = 6;
 constexpr uint32_t modemPort = 7;
 

@@ -382,7 +382,7 @@ TEST_F(Rules, AGatewayIsGivenNoServerThatIsTheRouterItself) {
 
 TEST_F(Rules, ARefusedStaticRouteIsSwitchedOff) {
     auto& rows = record.routingCfgParam;
-    rows[0] = {{10, 1, 0, 0}, {255, 255, 0, 0}, server, 2};
+    rows[0] = {{10, 1, 0, 0}, {255, 255, 0, 0}, {203, 0, 113, 1}, 2};
     rows[4] = {{10, 2, 0, 0}, {255, 255, 0, 0}, server, 1};
     refused = {"eth0"};
     routing_init();

@@ -139,5 +139,98 @@ TEST(LanRules, AHostIsReachedThroughTheLanByTheRouteThatTheRouterTakesToIt) {
     }
 }
 
+RoutingCfgParam route(Ipv4 network, Ipv4 mask, Ipv4 gateway, uint8_t interface) {
+    return {.route = network, .mask = mask, .gateway = gateway, .interface = interface};
+}
+
+TEST(LanRules, TheWanLinksOwnSubnetAndGatewayWinOverStaticRoutes) {
+    const Ipv4 wide(255, 255, 0, 0), lanPc(192, 168, 0, 9);
+    const struct {
+        ConnType type;
+        Ipv4 address, mask, gateway;
+        RoutingCfgParam route;
+        Ipv4 host;
+        bool reached;
+    } cases[] = {
+        // A static WAN: its subnet, the same length as the route and listed before it.
+        {CONNTYPE_STATIC, Ipv4(198, 51, 100, 7), wholeLan, Ipv4(198, 51, 100, 1),
+         route(Ipv4(198, 51, 100, 0), wholeLan, lanPc, 1), Ipv4(198, 51, 100, 1), false},
+        {CONNTYPE_STATIC, Ipv4(198, 51, 100, 7), wholeLan, Ipv4(198, 51, 100, 1),
+         route(Ipv4(198, 51, 0, 0), wide, lanPc, 1), Ipv4(198, 51, 100, 200), false},
+        // Outside the link's subnet the static route holds.
+        {CONNTYPE_STATIC, Ipv4(198, 51, 100, 7), wholeLan, Ipv4(198, 51, 100, 1),
+         route(Ipv4(198, 51, 0, 0), wide, lanPc, 1), Ipv4(198, 51, 7, 1), true},
+        // The link down: nothing of it counts.
+        {CONNTYPE_STATIC, Ipv4(), Ipv4(), Ipv4(), route(Ipv4(198, 51, 0, 0), wide, lanPc, 1),
+         Ipv4(198, 51, 100, 1), true},
+        // 3G: the record holds the address as a host, the link reaches its whole segment.
+        {CONNTYPE_3G, Ipv4(203, 0, 113, 10), hostMask, Ipv4(10, 64, 64, 64),
+         route(Ipv4(203, 0, 113, 8), Ipv4(255, 255, 255, 248), lanPc, 1), Ipv4(203, 0, 113, 9),
+         false},
+        {CONNTYPE_3G, Ipv4(203, 0, 113, 10), hostMask, Ipv4(10, 64, 64, 64),
+         route(Ipv4(203, 0, 113, 0), wholeLan, lanPc, 1), Ipv4(203, 0, 113, 20), true},
+        // A point-to-point link: the peer is a host route of its own.
+        {CONNTYPE_PPPOE, Ipv4(198, 51, 100, 7), hostMask, Ipv4(10, 64, 64, 64),
+         route(Ipv4(10, 64, 0, 0), wide, lanPc, 1), Ipv4(10, 64, 64, 64), false},
+        {CONNTYPE_PPPOE, Ipv4(198, 51, 100, 7), hostMask, Ipv4(10, 64, 64, 64),
+         route(Ipv4(10, 64, 0, 0), wide, lanPc, 1), Ipv4(10, 64, 64, 65), true},
+    };
+    static RomeCfgParam record;
+    record.ifCfgParam[lanRow] = lan(wholeLan);
+    for (const auto& [type, address, mask, gateway, staticRoute, host, reached] : cases) {
+        IfCfgParam& wan = record.ifCfgParam[wanRow];
+        wan.connType = type;
+        wan.ipAddr = address;
+        wan.ipMask = mask;
+        wan.gwAddr = gateway;
+        record.routingCfgParam = {};
+        record.routingCfgParam[0] = staticRoute;
+        EXPECT_EQ(isReachedThroughLan(record, host), reached)
+            << host.str() << " on type " << static_cast<int>(type);
+    }
+}
+
+TEST(LanRules, ARouteInUseHasAContiguousMaskAndAGatewayOfItsInterface) {
+    const Ipv4 net(10, 8, 0, 0), wide(255, 255, 0, 0);
+    const struct {
+        RoutingCfgParam route;
+        RouteFault fault;
+    } cases[] = {
+        {route(Ipv4(), Ipv4(), Ipv4(), 0), RouteFault::None},
+        {route(net, wide, Ipv4(1, 2, 3, 4), 0), RouteFault::None},
+        {route(net, wide, Ipv4(192, 168, 0, 9), 1), RouteFault::None},
+        {route(net, hostMask, Ipv4(192, 168, 0, 254), 1), RouteFault::None},
+        {route(net, wide, Ipv4(203, 0, 113, 1), 2), RouteFault::None},
+        {route(net, wide, Ipv4(), 2), RouteFault::None},
+        {route(Ipv4(), Ipv4(), Ipv4(192, 168, 0, 9), 1), RouteFault::Default},
+        {route(Ipv4(), Ipv4(), Ipv4(203, 0, 113, 1), 2), RouteFault::Default},
+        {route(Ipv4(10, 0, 8, 0), Ipv4(255, 0, 255, 0), Ipv4(192, 168, 0, 9), 1), RouteFault::Mask},
+        {route(net, Ipv4(255, 255, 0, 255), Ipv4(203, 0, 113, 1), 2), RouteFault::Mask},
+        {route(net, wide, Ipv4(192, 168, 0, 1), 1), RouteFault::Gateway},
+        {route(net, wide, Ipv4(192, 168, 0, 255), 1), RouteFault::Gateway},
+        {route(net, wide, Ipv4(192, 168, 0, 0), 1), RouteFault::Gateway},
+        {route(net, wide, Ipv4(10, 1, 1, 1), 1), RouteFault::Gateway},
+        {route(net, wide, Ipv4(), 1), RouteFault::Gateway},
+        {route(net, wide, Ipv4(192, 168, 0, 9), 2), RouteFault::Gateway},
+        {route(net, wide, Ipv4(192, 168, 0, 1), 2), RouteFault::Gateway},
+        {route(net, wide, Ipv4(203, 0, 113, 10), 2), RouteFault::Gateway},
+        {route(net, wide, Ipv4(224, 0, 0, 1), 2), RouteFault::Gateway},
+    };
+    static RomeCfgParam record;
+    record.ifCfgParam[lanRow] = lan(wholeLan);
+    record.ifCfgParam[wanRow] = {.ipAddr = Ipv4(203, 0, 113, 10), .ipMask = hostMask};
+    for (const auto& [row, fault] : cases) {
+        EXPECT_EQ(routeFault(record, row), fault)
+            << row.route.str() << "/" << row.mask.str() << " via " << row.gateway.str() << " on "
+            << int{row.interface};
+    }
+    // The router's WAN address is the router on the LAN side too.
+    record.ifCfgParam[lanRow] = lan(Ipv4(255, 0, 0, 0));
+    record.ifCfgParam[lanRow].ipAddr = Ipv4(10, 0, 0, 1);
+    record.ifCfgParam[wanRow].ipAddr = Ipv4(10, 0, 0, 7);
+    EXPECT_EQ(routeFault(record, route(Ipv4(172, 16, 0, 0), wide, Ipv4(10, 0, 0, 7), 1)),
+              RouteFault::Gateway);
+}
+
 }  // namespace
 }  // namespace qm7

@@ -1,4 +1,5 @@
 // The firmware and system pages: uploading firmware or settings, and the factory settings.
+#include "config/lan_rules.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/dial_account.h"
 #include "webs/pages/form_steps.h"
@@ -40,6 +41,10 @@ Refusal checkSettingsFile(RomeCfgParam& uploaded) {
     };
     if (const Refusal refusal = checkLanAddress(lan)) return refusal;
     if (const Refusal refusal = checkDhcpServer(lan, server)) return refusal;
+    // No page sets a static route, so a route that the router cannot use makes the file unusable.
+    for (const RoutingCfgParam& route : uploaded.routingCfgParam) {
+        if (routeFault(uploaded, route) != RouteFault::None) return Msg::InvalidAddress;
+    }
     for (const MgmtCfgParam& account : uploaded.mgmtCfgParam) {
         if (!isLoginName(account.name)) return Msg::InvalidAccountName;
     }

@@ -1,9 +1,11 @@
 // How the switch translates and routes: NAPT options, application-level gateways, static routes.
+#include <algorithm>
 #include <cstdio>
 
 #include "board/feature_init.h"
 #include "board/inbound.h"
 #include "board/virtual_servers.h"
+#include "config/lan_rules.h"
 #include "rtl8651/rtl8651.h"
 #include "webs/reference/pages/handlers.h"
 
@@ -165,6 +167,13 @@ void asp_setRouting(Request& request) {
     for (unsigned index = 0; RoutingCfgParam & row : routes) {
         (void)storeFields(request, routeFields(row), std::to_string(index++));
         row.route = row.route & row.mask;
+    }
+    const auto isUnusable = [](const RoutingCfgParam& row) {
+        return routeFault(*pRomeCfgParam, row) != RouteFault::None;
+    };
+    if (std::ranges::any_of(routes, isUnusable)) {
+        routes = before;
+        return refuseSetting(request);
     }
     replaceRoutes(before);
     const Routes posted = routes;
