@@ -17,6 +17,14 @@ inline std::optional<uint64_t> ht_pre_parser_ulong1(std::string_view value) {
     return parseNumber<uint64_t>(trim(value));
 }
 
+// The same, only for the one form that every reader takes alike: a leading zero may mean an octal
+// number to one of them.
+inline std::optional<uint64_t> ht_pre_parser_plain_ulong1(std::string_view value) {
+    const std::string_view digits = trim(value);
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+    return parseNumber<uint64_t>(digits);
+}
+
 inline std::optional<int64_t> ht_pre_parser_long1(std::string_view value) {
     return parseNumber<int64_t>(trim(value));
 }

@@ -37,12 +37,14 @@ bool knowsChunks(std::string_view statusLine) {
 }  // namespace
 
 ResponseReader::ResponseReader() {
-    // A line that a client might read otherwise leaves the end of the answer in doubt.
+    // A line that a client might read otherwise leaves the end of the answer in doubt. So does a
+    // second length, even one that says the same: clients differ over which they take, or whether
+    // they take the answer at all.
     constexpr HookRules needsValue{.needsValue = true};
     hooktab_reg(
-        hooks_, "Content-Length", ht_pre_parser_ulong1,
+        hooks_, "Content-Length", ht_pre_parser_plain_ulong1,
         [this](auto length) {
-            badLength_ = badLength_ || !length || contentLength_.value_or(*length) != *length;
+            badLength_ = badLength_ || !length || contentLength_;
             contentLength_ = length;
         },
         needsValue);

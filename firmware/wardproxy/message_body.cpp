@@ -11,6 +11,8 @@ namespace qm7 {
 namespace {
 
 constexpr std::string_view lineEnd = "\r\n";
+// The last chunk and the end of its trailers, in plain form.
+constexpr std::string_view lastChunk = "0\r\n\r\n";
 
 // The size's hex digits without leading zeros, when the line is they, then nothing or extensions
 // without control bytes. A control byte in one would end the line early for some servers.
@@ -66,10 +68,16 @@ MessageBody::Step MessageBody::takeLine(std::string_view piece, std::string_view
             const auto digits = chunkSizeDigits(line);
             if (!digits) return Step::Broken;
             remaining_ = *parseNumber<uint64_t>(*digits, 16);
+            if (remaining_ == 0) {
+                // The last chunk is held until its trailers have ended well: a reader that ends
+                // them where the stream ends would take a body cut among them for whole.
+                state_ = State::Trailers;
+                return Step::More;
+            }
             const auto end = std::ranges::copy(*digits, sizeLine_.begin()).out;
             std::ranges::copy(lineEnd, end);
             plain_ = {sizeLine_.data(), digits->size() + lineEnd.size()};
-            state_ = remaining_ > 0 ? State::ChunkData : State::Trailers;
+            state_ = State::ChunkData;
             return Step::More;
         }
         case State::ChunkEnd:
@@ -78,7 +86,7 @@ MessageBody::Step MessageBody::takeLine(std::string_view piece, std::string_view
             return line.empty() ? Step::More : Step::Broken;
         case State::Trailers:
             if (line.empty()) {
-                plain_ = piece;
+                plain_ = lastChunk;
                 return Step::End;
             }
             return isFieldLine(line) ? Step::More : Step::Broken;

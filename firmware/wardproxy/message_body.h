@@ -37,7 +37,9 @@ public:
     // After a take: the piece in the one form of chunked framing that every reader takes alike, a
     // chunk size without leading zeros or extensions, and no trailer fields. Servers differ over
     // extensions, and one that does not read trailers takes them for the next request. A length's
-    // bytes and chunk data are the piece itself. It lasts until the next take.
+    // bytes and chunk data are the piece itself. The last chunk goes on only with the end of its
+    // trailers, so that a body cut among them never ends in bytes that complete it. It lasts
+    // until the next take.
     std::string_view plain() const { return plain_; }
 
 private:

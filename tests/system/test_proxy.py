@@ -510,6 +510,20 @@ def test_a_request_cut_short_behind_a_download_from_nginx_leaves_the_download_wh
     assert not [line for line in nginx() if "POST" in line and line.endswith(" 200")]
 
 
+def test_a_body_cut_short_never_reaches_the_server_in_bytes_that_complete_it(
+    parental, strict_reader
+):
+    """A server that takes the end of the stream for the end of the trailers must not find a last
+    chunk in what came: the strict reader notes each chunk size that it got."""
+    address, log = strict_reader
+    chunked = [framing for framing in CUT_BODIES.values() if "chunked" in framing]
+    for framing in chunked:
+        request = f"POST / HTTP/1.1\r\nHost: {SITE}\r\n{framing}"
+        assert parental.board.pc1.exchange(request.encode(), address) == b""
+    wait_for(lambda: log().count("cut") == len(chunked), "the strict reader")
+    assert "size 0" not in log(), log()
+
+
 def h2_request(authority, path):
     """HTTP/2's preface and a GET on stream 3, as a client sends them once a server has switched to
     h2c for its stream 1. The header block is in plain literals."""
@@ -925,7 +939,8 @@ def test_what_a_client_sends_while_an_answer_is_owed_starts_no_clock_of_its_own(
 
 SCRIPTED_ADDRESS, SCRIPTED_PORT = "198.51.100.82", 8082
 # Answers as no server in Debian does: the answer to an upload at once, without reading its body,
-# and with a pause of some seconds inside; and an HTTP/1.0 answer framed by chunks.
+# and with a pause of some seconds inside; an HTTP/1.0 answer framed by chunks; and the answer
+# that /framed/ names in hexadecimal, as it stands.
 SCRIPTED_ORIGIN = r"""
 import socket, sys, threading, time
 
@@ -943,6 +958,9 @@ def serve(connection):
         elif path == b"/old-chunked":
             connection.sendall(b"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                b"3\r\nabc\r\n0\r\n\r\n")
+            time.sleep(1)
+        elif path.startswith(b"/framed/"):
+            connection.sendall(bytes.fromhex(path.split(b"/")[2].decode()))
             time.sleep(1)
         # As servers close: the rest of what comes is read, so that no reset overtakes the answer.
         connection.shutdown(socket.SHUT_WR)
@@ -1008,6 +1026,32 @@ def test_no_page_follows_an_old_answer_framed_by_chunks(parental, scripted):
         connection.sendall(requests.encode())
         received, end = read_to_end(connection)
     assert received.endswith(b"\r\n\r\n3\r\nabc\r\n0\r\n\r\n") and end == "closed", received
+    assert parental.requests_to(ADULT) == []
+
+
+# The length of an answer, and what the PC gets behind it: a page only where every client reads
+# the same end. A client may take a leading zero for octal, or refuse a second length.
+ANSWER_LENGTHS = [
+    ("Content-Length: 10\r\n\r\n0123456789", "blocked"),
+    ("Content-Length: 010\r\n\r\n0123456789", "closed"),
+    ("Content-Length: 08\r\n\r\n01234567", "closed"),
+    ("Content-Length: 4\r\nContent-Length: 4\r\n\r\nabcd", "closed"),
+    ("Content-Length: 4\r\ncontent-length:4 \r\n\r\nabcd", "closed"),
+]
+
+
+def test_a_page_follows_only_an_answer_whose_length_every_client_reads_alike(parental, scripted):
+    outcomes = []
+    for framing, _ in ANSWER_LENGTHS:
+        answer = f"HTTP/1.1 200 OK\r\n{framing}".encode()
+        requests = (f"GET /framed/{answer.hex()} HTTP/1.1\r\nHost: {scripted}\r\n\r\n"
+                    f"GET / HTTP/1.1\r\nHost: {ADULT}\r\n\r\n")
+        with parental.board.pc1.connect(scripted) as connection:
+            connection.sendall(requests.encode())
+            received, end = read_to_end(connection)
+        behind = received.removeprefix(answer)
+        outcomes.append((received.startswith(answer), last_answer(behind) if behind else end))
+    assert outcomes == [(True, outcome) for _, outcome in ANSWER_LENGTHS]
     assert parental.requests_to(ADULT) == []
 
 

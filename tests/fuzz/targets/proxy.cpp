@@ -43,6 +43,9 @@ bool isExcerpt(std::string_view part, std::string_view whole) {
 std::string readingOf(std::string_view bytes, size_t arrivalSize) {
     RequestReader reader;
     std::string reading;
+    // What came of the last head's body, and what of it went on: the last chunk goes on only with
+    // the end of its trailers, so the one is an excerpt of the other only as a whole.
+    std::string cameOfBody, wentOn;
     cutAsTheRelayDoes(bytes, arrivalSize, reader, [&](std::string_view piece) {
         const RequestPart part = reader.take(piece);
         if (part == RequestPart::Invalid || part == RequestPart::Bad ||
@@ -53,9 +56,14 @@ std::string readingOf(std::string_view bytes, size_t arrivalSize) {
         if (part == RequestPart::Nothing) return true;
         if (part == RequestPart::Head) {
             reading += concat("[", reader.host(), "][", reader.url(), "]", reader.head());
+            cameOfBody.clear();
+            wentOn.clear();
         } else {
             const std::string_view body = part == RequestPart::Body ? reader.body() : piece;
-            require(isExcerpt(body, piece), "a body goes on as it came, less what no server reads");
+            cameOfBody += piece;
+            wentOn += body;
+            require(isExcerpt(wentOn, cameOfBody),
+                    "a body goes on as it came, less what no server reads");
             reading += body;
         }
         if (reader.requestComplete()) reading += "[end]";

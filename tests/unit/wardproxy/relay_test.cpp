@@ -192,7 +192,8 @@ TEST_F(Relay, EndsACutRequestOnlyOnceTheAnswersBeforeItAreWhole) {
     } cases[] = {
         {chunked + "zz\r\n0\r\n\r\n", chunked},
         {chunked + "2\r\nab\n0\r\n\r\n", chunked + "2\r\nab"},
-        {chunked + "0\r\n: x\r\n\r\n", chunked + "0\r\n"},
+        // The last chunk waits for its trailers to end well.
+        {chunked + "0\r\n: x\r\n\r\n", chunked},
         {postHead("ok.test", 10) + "abc", postHead("ok.test", 10) + "abc", true},
     };
     for (const auto& [cut, goesOn, clientEnds] : cases) {

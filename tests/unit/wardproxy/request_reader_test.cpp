@@ -284,7 +284,11 @@ TEST(RequestReader, StopsAtABodyWhoseEndIsInDoubt) {
           "1;a\rb\r\na\r\n", "1\na\r\n", "1\r\na\n0\r\n\r\n", "1\r\nab\r\n",
           "10000000000000000\r\n", "100000000\r\n", "10000002c\r\n", "ffffffffffffffff\r\n",
           "0\r\nTrailer: t\n\r\n", "0\r\nnot a trailer\r\n\r\n", "0\r\n\n"}) {
-        EXPECT_EQ(read(concat(chunked, body, next), 3).story, "<h />!") << body;
+        const Reading reading = read(concat(chunked, body, next), 3);
+        EXPECT_EQ(reading.story, "<h />!") << body;
+        // What has gone on never reads as a whole body, not even to a server that takes the
+        // stream's end for the end of the trailers.
+        EXPECT_FALSE(reading.forwarded.ends_with("0\r\n")) << body;
     }
 }
 

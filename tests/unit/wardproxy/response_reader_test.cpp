@@ -107,6 +107,18 @@ TEST(ResponseReader, FindsTheEndOfEachAnswerHoweverTheBytesAreSplit) {
          {},
          ok + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello",
          After::UntilClose},
+        // Clients differ over a second length even where it says the same, and over a leading
+        // zero, which one of them reads as octal.
+        {{"GET", "GET"},
+         {},
+         ok + "Content-Length: 5\r\ncontent-length: 5\r\n\r\nhello" + fiveBytes,
+         After::UntilClose},
+        {{"GET", "GET"},
+         {},
+         ok + "Content-Length: 010\r\n\r\n0123456789" + fiveBytes,
+         After::UntilClose},
+        {{"GET"}, {}, ok + "Content-Length: 08\r\n\r\n01234567", After::UntilClose},
+        {{"GET"}, {}, ok + "Content-Length: 00\r\n\r\n", After::UntilClose},
         {{"GET"}, {}, ok + "Content-Length: 5x\r\n\r\nhello", After::UntilClose},
         {{"GET"}, {}, ok + "Content-Length : 5\r\n\r\nhello", After::UntilClose},
         {{"GET"}, {}, chunked + "five\r\nhello\r\n0\r\n\r\n", After::UntilClose},
