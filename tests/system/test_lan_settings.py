@@ -250,3 +250,38 @@ def test_a_posted_number_is_stored_as_it_was_checked_or_not_at_all(board, url, n
     for value in values:
         reply = board.post(url, {name: value}).text
         unchanged.check(reply, "Nothing was changed.", (name, value))
+
+
+# Numbers that the handlers read themselves, to store or to decide. Read from their leading digits,
+# as 0 or saturated, they edited or deleted a row, switched a mode or stored a wrapped window.
+NOT_ROWS = ["1abc", " 1", "+1", "1.9", "-0", "0abc", "+0", " 0", "4294967297"]
+SERVER = {"enable": 1, "name": "s", "ip": "192.168.0.100", "protocol": 2, "priPort1": 21, "pubPort1": 3000,
+          "schd": 1, "hour1": 0, "min1": 30, "am1": 1, "hour2": 5, "min2": 0, "am2": 1, "day1": 1, "day2": 5}
+SCHEDULE = "Invalid Schedule time range."
+NUMBERS_THAT_HANDLERS_READ = [
+    ("/adv_virtual.cgi", SERVER, "editRow", NOT_ROWS, INVALID_CHOICE),
+    ("/adv_virtual.cgi", {}, "delrow", NOT_ROWS, INVALID_CHOICE),
+    ("/adv_virtual.cgi", SERVER, "hour1", ["12", "13", "25", "3abc", "-0", " 3"], SCHEDULE),
+    ("/adv_virtual.cgi", SERVER | {"am1": 0}, "hour1", ["13", "23"], SCHEDULE),
+    ("/adv_virtual.cgi", SERVER, "min1", ["60", "90", "-30", "15 "], SCHEDULE),
+    ("/adv_virtual.cgi", SERVER | {"hour1": 2}, "am1", ["2", "-1", "1abc"], SCHEDULE),
+    ("/adv_filters_mac.cgi", {}, "macFilter", ["1abc", " 1", "+1", "-0", "4294967297"], INVALID_CHOICE),
+    ("/adv_dmz.cgi", {"dmzIP4": 101}, "dmzEnable", ["2", "-0", " 1"], INVALID_CHOICE),
+    ("/tools_admin.cgi", {"hEnable": 1, "ip": "10.0.0.1", "mask": "255.0.0.0"}, "port",
+     [" 8091", "8092abc", "+8093", "4294967297"], "Invalid HTTP port number."),
+    ("/st_log.cgi", {"chl": 1}, "language", ["300", "-254", "4", "1abc"], INVALID_CHOICE),
+    ("/st_log.cgi", {"language": 2}, "chl", ["1abc", " 1", "2"], INVALID_CHOICE),
+]
+
+
+@pytest.mark.parametrize("url, fields, name, values, message", NUMBERS_THAT_HANDLERS_READ,
+                         ids=lambda v: str(v)[:20])
+def test_a_number_that_a_handler_reads_is_taken_only_as_the_page_offers_it(board, url, fields, name, values,
+                                                                          message):
+    for n in range(2):
+        reply = board.post("/adv_virtual.cgi", SERVER | {"name": f"r{n}", "pubPort1": 2121 + n}).text
+        assert SAVED in reply
+    unchanged = Unchanged(board)
+    for value in values:
+        reply = board.post(url, fields | {name: value}).text
+        unchanged.check(reply, message, (name, value))
