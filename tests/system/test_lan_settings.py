@@ -13,7 +13,7 @@ pytestmark = pytest.mark.board(arguments=("--modem", "none"), speed=30)
 
 # Places in the configuration record.
 LAN_MASK, DHCP_SERVER, RESERVED_ADDRESS, RESERVED_MAC = 312, 1764, 1808, 1840
-ADMIN_NAME, DIAL_ACCOUNT = 2188, 1992
+ADMIN_NAME, DIAL_ACCOUNT, LANGUAGE = 2188, 1992, 1985
 
 PC1_ADDRESS = "192.168.0.100"
 POOL = "The address pool must lie inside the LAN and hold an address other than the router address."
@@ -105,6 +105,7 @@ def test_a_settings_file_that_would_cut_the_pcs_off_is_refused_and_changes_nothi
         ({ADMIN_NAME: b"\0"}, ACCOUNT_NAME),
         ({ADMIN_NAME + 56: b"us\ner\0"}, ACCOUNT_NAME),
         ({DIAL_ACCOUNT + 80: b"*99 1#\0"}, "nor the dial number spaces"),
+        ({LANGUAGE: b"\x2c"}, "A field holds a value that the page does not offer."),
     ]:
         patched = bytearray(settings)
         for offset, data in patches.items():
@@ -214,6 +215,26 @@ def test_a_pool_in_old_flash_that_holds_no_pc_of_the_lan_is_fitted_into_it(board
     assert f"start\t192.168.0.{first}\nend\t192.168.0.{last}\n" in conf
     wait_for(lambda: first <= int(board.pc1.lease().split(".")[3]) <= last, "pc1's lease in the pool")
     assert board.get("/h_dhcp.html").status == 200
+
+
+@pytest.mark.parametrize("offset, data, line", [
+    (LAN_MASK, b"\xff\x00\xff\x00",
+     "[Kestrin: board] LAN 192.168.0.1 mask 255.0.255.0: no LAN for the router and a PC, 192.168.0.1 mask 255.255.255.0 instead"),
+    (LANGUAGE, b"\x2c", "[Kestrin: board] Language of the pages 44: not one of theirs, the factory one instead"),
+], ids=["mask", "language"])
+def test_a_lan_or_a_language_in_old_flash_that_no_page_offers_is_the_factory_one_at_start(board, offset, data,
+                                                                                          line):
+    """A mask that is no prefix went to the switch and to the DHCP server, and a language byte of
+    44 showed the pages in Spanish, with no word at start."""
+    board.router.patch_record(offset, data)
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+    board.restart()
+
+    assert line in board.console().partition("board: restarting")[2]
+    conf = wait_for(lambda: board.router.pid("udhcpd") and board.router.read("/var/udhcpd.conf"), "udhcpd")
+    assert "option subnet 255.255.255.0" in conf
+    wait_for(lambda: board.pc1.lease() == PC1_ADDRESS, "pc1's lease")
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
 
 
 @pytest.mark.parametrize("switch", [2, 0xFF])

@@ -40,7 +40,7 @@ bool IsUserLevel_Wizard(WebVar& request) {
 bool changeLanguage(WebVar& request) {
     const auto asked = request.postedNumber("chl", switchBounds);
     if (asked == 0) return false;
-    const auto language = request.postedNumber("language", {0, languageCount - 1}, cfg.language);
+    const auto language = request.postedNumber("language", {0, pageLanguages - 1}, cfg.language);
     if (!asked || !language) {
         sendMessage(request, Msg::InvalidChoice);
         return true;

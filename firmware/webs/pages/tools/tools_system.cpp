@@ -40,6 +40,7 @@ Refusal checkSettingsFile(RomeCfgParam& uploaded) {
     };
     if (const Refusal refusal = checkLanAddress(lan)) return refusal;
     if (const Refusal refusal = checkDhcpServer(lan, server)) return refusal;
+    if (!isPageLanguage(server.language_type)) return Msg::InvalidChoice;
     for (const MgmtCfgParam& account : uploaded.mgmtCfgParam) {
         if (!isLoginName(account.name)) return Msg::InvalidAccountName;
     }
