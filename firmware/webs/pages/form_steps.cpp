@@ -38,8 +38,9 @@ bool IsUserLevel_Wizard(WebVar& request) {
 }
 
 bool changeLanguage(WebVar& request) {
-    const auto asked = request.postedNumber("chl", switchBounds);
-    if (asked == 0) return false;
+    // The page holds -1 in "chl", and its script sets 1 for a change of language.
+    const auto asked = request.postedNumber("chl", {-1, 1});
+    if (asked && *asked != 1) return false;
     const auto language = request.postedNumber("language", {0, pageLanguages - 1}, cfg.language);
     if (!asked || !language) {
         sendMessage(request, Msg::InvalidChoice);
