@@ -115,6 +115,36 @@ def test_a_settings_file_that_would_cut_the_pcs_off_is_refused_and_changes_nothi
     assert board.get("/tools_admin.html").status == 200
 
 
+# The first firewall rule's and the first virtual server's schedules: switch, days, minutes.
+RULE_SCHEDULE, SERVER_SCHEDULE, SERVER_PROTOCOL, DMZ_SWITCH = 2371, 3570, 3568, 7780
+
+
+def schedule(start, end):
+    return b"\1\1\5" + struct.pack(">H", start) + struct.pack(">H", end)
+
+
+def test_a_settings_file_is_refused_where_a_page_would_refuse_a_rule_or_a_switch_in_it(board):
+    """The pages take a window of one day whose end is not before its start, a protocol that they
+    offer and a DMZ switch of 0 or 1; a file that held another went into flash."""
+    settings = board.get("/CONFIG.BIN").body
+    unchanged = Unchanged(board)
+    for patches, message in [
+        ({RULE_SCHEDULE: schedule(600, 300)}, "Invalid Schedule time range."),
+        ({RULE_SCHEDULE: schedule(0, 0xFFFF)}, "Invalid Schedule time range."),
+        ({RULE_SCHEDULE: schedule(0, 1440)}, "Invalid Schedule time range."),
+        ({RULE_SCHEDULE: b"\2"}, "Invalid Schedule time range."),
+        ({SERVER_SCHEDULE: b"\1\1\5\0" + struct.pack(">HH", 700, 100)}, "Invalid Schedule time range."),
+        ({SERVER_SCHEDULE: b"\1\7\5"}, "Invalid Schedule time range."),
+        ({SERVER_PROTOCOL: b"\x09"}, INVALID_CHOICE),
+        ({SERVER_PROTOCOL + 1: b"\x09"}, INVALID_CHOICE),
+        ({DMZ_SWITCH: struct.pack(">I", 2)}, INVALID_CHOICE),
+    ]:
+        patched = bytearray(settings)
+        for offset, data in patches.items():
+            patched[offset : offset + len(data)] = data
+        unchanged.check(upload(board, "/load.cgi", bytes(patched)), message, patches)
+
+
 def test_a_reservation_of_the_router_in_old_flash_is_left_out(board):
     router, mac = reservation(LAN_ADDRESS, board.pc1)
     board.router.patch_record(RESERVED_ADDRESS, router)
