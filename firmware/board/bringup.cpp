@@ -23,6 +23,7 @@
 #include "board/virtual_servers.h"
 #include "board/wan.h"
 #include "board/wireless.h"
+#include "config/factory.h"
 #include "config/lan_rules.h"
 #include "rtl8651/rtl8651.h"
 
@@ -66,6 +67,19 @@ void forgetLinks(RomeCfgParam& record) {
     for (PppoeCfgParam& session : record.pppoeCfgParam) session.dialState = DIALSTATE_DISCONNECTED;
 }
 
+// Flash written before the LAN page kept the LAN usable may hold an address or a mask at which no
+// PC reaches the router, such as a mask that is no prefix: the switch and the DHCP server would cut
+// the PCs off. The factory LAN stands in, as the pool does; it reaches flash with the next save.
+void fitLan(IfCfgParam& lan) {
+    if (lanFault(lan) == LanFault::None) return;
+    std::printf(
+        "[Kestrin: board] LAN %s mask %s: no LAN for the router and a PC, %s mask %s instead\n",
+        lan.ipAddr.str().c_str(), lan.ipMask.str().c_str(), factoryLanAddress.str().c_str(),
+        factoryLanMask.str().c_str());
+    lan.ipAddr = factoryLanAddress;
+    lan.ipMask = factoryLanMask;
+}
+
 void takeWorkingCopies(const RomeCfgParam& record) {
     ramWanCfgParam = wanSide();
     ramLanCfgParam = lanSide();
@@ -106,6 +120,7 @@ int sysInit(void (*setUpNetwork)()) {
     pptp_init();
     l2tp_init();
     forgetLinks(record);
+    fitLan(lanSide());
     takeWorkingCopies(record);
     setUpNetwork();
     ramWanCfgParam.connType = wanType();

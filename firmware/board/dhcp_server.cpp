@@ -114,6 +114,17 @@ void fitSwitch(DhcpsCfgParam& server) {
     server.enable = dhcpServerOn;
 }
 
+// The language of the pages rides in the same sub-record. Flash written before the pages took only
+// their four languages may hold another number: the pages are shown in the factory language, and
+// it reaches flash with the next save.
+void fitLanguage(DhcpsCfgParam& server) {
+    if (isPageLanguage(server.language_type)) return;
+    std::printf(
+        "[Kestrin: board] Language of the pages %u: not one of theirs, the factory one instead\n",
+        static_cast<unsigned>(server.language_type));
+    server.language_type = factoryLanguage;
+}
+
 void appendStaticClient(Ipv4 address, const Mac& mac) {
     const auto& byte = mac.octets;
     appendToFile(staticClientsPath,
@@ -128,6 +139,7 @@ int dhcps_init() {
     if (checkReadable(__func__, TabId::Dhcps, &server) != 0) return 1;
     fitSwitch(server);
     fitPool(server);
+    fitLanguage(server);
     ramDhcpsCfgParam = server;
     for (size_t row = 0; row < staticClientRows; ++row) {
         if (!isUsableReservation(server.manualIp[row])) continue;

@@ -4,7 +4,7 @@ namespace qm7 {
 namespace {
 
 constexpr Ipv4 factoryDns{9, 9, 9, 9};
-constexpr Ipv4 classCMask{255, 255, 255, 0};
+constexpr Ipv4 classCMask = factoryLanMask;
 constexpr std::string_view factoryDialNumber = "#777";
 constexpr uint16_t radiusPort = 1812;
 

@@ -30,4 +30,23 @@ bool scheduleIsOpen(const Row& row) {
                                    row.end_time);
 }
 
+inline constexpr uint16_t minutesPerDay = 24 * 60;
+inline constexpr uint8_t weekDays = 7;
+
+// Whether minutes `start` to `end` are a window that the pages set: minutes of one day, the end not
+// before the start.
+constexpr bool isDayWindow(uint16_t start, uint16_t end) {
+    return start <= end && end < minutesPerDay;
+}
+
+// Whether a firewall rule's or a virtual server's schedule is one that the pages set: always, or
+// days of the week and a window of the day. The pages, the settings file and the start read no
+// other.
+template <typename Row>
+bool isPageSchedule(const Row& row) {
+    if (row.apptime == 0) return true;
+    return row.apptime == 1 && row.start_day < weekDays && row.end_day < weekDays &&
+           isDayWindow(row.start_time, row.end_time);
+}
+
 }  // namespace qm7

@@ -122,6 +122,13 @@ struct DhcpsCfgParam {
     Be32 field_end;
 };
 
+// The languages of the pages, by number: English (the factory language), French, Portuguese and
+// Spanish. A number beyond them would show the pages in whatever the bytes behind the texts hold.
+inline constexpr uint8_t pageLanguages = 4, factoryLanguage = 0;
+inline constexpr bool isPageLanguage(uint8_t language) {
+    return language < pageLanguages;
+}
+
 // The 3G account.
 struct PppCfgParam {
     Text<32> username, password;

@@ -13,7 +13,7 @@ pytestmark = pytest.mark.board(arguments=("--modem", "none"), speed=30)
 
 # Places in the configuration record.
 LAN_MASK, DHCP_SERVER, RESERVED_ADDRESS, RESERVED_MAC = 312, 1764, 1808, 1840
-ADMIN_NAME, DIAL_ACCOUNT = 2188, 1992
+ADMIN_NAME, DIAL_ACCOUNT, LANGUAGE = 2188, 1992, 1985
 
 PC1_ADDRESS = "192.168.0.100"
 POOL = "The address pool must lie inside the LAN and hold an address other than the router address."
@@ -105,6 +105,7 @@ def test_a_settings_file_that_would_cut_the_pcs_off_is_refused_and_changes_nothi
         ({ADMIN_NAME: b"\0"}, ACCOUNT_NAME),
         ({ADMIN_NAME + 56: b"us\ner\0"}, ACCOUNT_NAME),
         ({DIAL_ACCOUNT + 80: b"*99 1#\0"}, "nor the dial number spaces"),
+        ({LANGUAGE: b"\x2c"}, "A field holds a value that the page does not offer."),
     ]:
         patched = bytearray(settings)
         for offset, data in patches.items():
@@ -112,6 +113,36 @@ def test_a_settings_file_that_would_cut_the_pcs_off_is_refused_and_changes_nothi
         unchanged.check(upload(board, "/load.cgi", bytes(patched)), message, patches)
     # The administrator still logs in, under the name that a browser can send.
     assert board.get("/tools_admin.html").status == 200
+
+
+# The first firewall rule's and the first virtual server's schedules: switch, days, minutes.
+RULE_SCHEDULE, SERVER_SCHEDULE, SERVER_PROTOCOL, DMZ_SWITCH = 2371, 3570, 3568, 7780
+
+
+def schedule(start, end):
+    return b"\1\1\5" + struct.pack(">H", start) + struct.pack(">H", end)
+
+
+def test_a_settings_file_is_refused_where_a_page_would_refuse_a_rule_or_a_switch_in_it(board):
+    """The pages take a window of one day whose end is not before its start, a protocol that they
+    offer and a DMZ switch of 0 or 1; a file that held another went into flash."""
+    settings = board.get("/CONFIG.BIN").body
+    unchanged = Unchanged(board)
+    for patches, message in [
+        ({RULE_SCHEDULE: schedule(600, 300)}, "Invalid Schedule time range."),
+        ({RULE_SCHEDULE: schedule(0, 0xFFFF)}, "Invalid Schedule time range."),
+        ({RULE_SCHEDULE: schedule(0, 1440)}, "Invalid Schedule time range."),
+        ({RULE_SCHEDULE: b"\2"}, "Invalid Schedule time range."),
+        ({SERVER_SCHEDULE: b"\1\1\5\0" + struct.pack(">HH", 700, 100)}, "Invalid Schedule time range."),
+        ({SERVER_SCHEDULE: b"\1\7\5"}, "Invalid Schedule time range."),
+        ({SERVER_PROTOCOL: b"\x09"}, INVALID_CHOICE),
+        ({SERVER_PROTOCOL + 1: b"\x09"}, INVALID_CHOICE),
+        ({DMZ_SWITCH: struct.pack(">I", 2)}, INVALID_CHOICE),
+    ]:
+        patched = bytearray(settings)
+        for offset, data in patches.items():
+            patched[offset : offset + len(data)] = data
+        unchanged.check(upload(board, "/load.cgi", bytes(patched)), message, patches)
 
 
 def test_a_reservation_of_the_router_in_old_flash_is_left_out(board):
@@ -216,6 +247,26 @@ def test_a_pool_in_old_flash_that_holds_no_pc_of_the_lan_is_fitted_into_it(board
     assert board.get("/h_dhcp.html").status == 200
 
 
+@pytest.mark.parametrize("offset, data, line", [
+    (LAN_MASK, b"\xff\x00\xff\x00",
+     "[Kestrin: board] LAN 192.168.0.1 mask 255.0.255.0: no LAN for the router and a PC, 192.168.0.1 mask 255.255.255.0 instead"),
+    (LANGUAGE, b"\x2c", "[Kestrin: board] Language of the pages 44: not one of theirs, the factory one instead"),
+], ids=["mask", "language"])
+def test_a_lan_or_a_language_in_old_flash_that_no_page_offers_is_the_factory_one_at_start(board, offset, data,
+                                                                                          line):
+    """A mask that is no prefix went to the switch and to the DHCP server, and a language byte of
+    44 showed the pages in Spanish, with no word at start."""
+    board.router.patch_record(offset, data)
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+    board.restart()
+
+    assert line in board.console().partition("board: restarting")[2]
+    conf = wait_for(lambda: board.router.pid("udhcpd") and board.router.read("/var/udhcpd.conf"), "udhcpd")
+    assert "option subnet 255.255.255.0" in conf
+    wait_for(lambda: board.pc1.lease() == PC1_ADDRESS, "pc1's lease")
+    assert SAVED in board.post("/tools_ddns.cgi", {"ddnsEnable": 0}).text
+
+
 @pytest.mark.parametrize("switch", [2, 0xFF])
 def test_a_dhcp_switch_of_neither_off_nor_on_in_old_flash_is_on_at_start(board, switch):
     """The DHCP page stored 2 for a while: the start takes it as on, the factory setting, so that
@@ -250,3 +301,38 @@ def test_a_posted_number_is_stored_as_it_was_checked_or_not_at_all(board, url, n
     for value in values:
         reply = board.post(url, {name: value}).text
         unchanged.check(reply, "Nothing was changed.", (name, value))
+
+
+# Numbers that the handlers read themselves, to store or to decide. Read from their leading digits,
+# as 0 or saturated, they edited or deleted a row, switched a mode or stored a wrapped window.
+NOT_ROWS = ["1abc", " 1", "+1", "1.9", "-0", "0abc", "+0", " 0", "4294967297"]
+SERVER = {"enable": 1, "name": "s", "ip": "192.168.0.100", "protocol": 2, "priPort1": 21, "pubPort1": 3000,
+          "schd": 1, "hour1": 0, "min1": 30, "am1": 1, "hour2": 5, "min2": 0, "am2": 1, "day1": 1, "day2": 5}
+SCHEDULE = "Invalid Schedule time range."
+NUMBERS_THAT_HANDLERS_READ = [
+    ("/adv_virtual.cgi", SERVER, "editRow", NOT_ROWS, INVALID_CHOICE),
+    ("/adv_virtual.cgi", {}, "delrow", NOT_ROWS, INVALID_CHOICE),
+    ("/adv_virtual.cgi", SERVER, "hour1", ["12", "13", "25", "3abc", "-0", " 3"], SCHEDULE),
+    ("/adv_virtual.cgi", SERVER | {"am1": 0}, "hour1", ["13", "23"], SCHEDULE),
+    ("/adv_virtual.cgi", SERVER, "min1", ["60", "90", "-30", "15 "], SCHEDULE),
+    ("/adv_virtual.cgi", SERVER | {"hour1": 2}, "am1", ["2", "-1", "1abc"], SCHEDULE),
+    ("/adv_filters_mac.cgi", {}, "macFilter", ["1abc", " 1", "+1", "-0", "4294967297"], INVALID_CHOICE),
+    ("/adv_dmz.cgi", {"dmzIP4": 101}, "dmzEnable", ["2", "-0", " 1"], INVALID_CHOICE),
+    ("/tools_admin.cgi", {"hEnable": 1, "ip": "10.0.0.1", "mask": "255.0.0.0"}, "port",
+     [" 8091", "8092abc", "+8093", "4294967297"], "Invalid HTTP port number."),
+    ("/st_log.cgi", {"chl": 1}, "language", ["300", "-254", "4", "1abc"], INVALID_CHOICE),
+    ("/st_log.cgi", {"language": 2}, "chl", ["1abc", " 1", "2"], INVALID_CHOICE),
+]
+
+
+@pytest.mark.parametrize("url, fields, name, values, message", NUMBERS_THAT_HANDLERS_READ,
+                         ids=lambda v: str(v)[:20])
+def test_a_number_that_a_handler_reads_is_taken_only_as_the_page_offers_it(board, url, fields, name, values,
+                                                                          message):
+    for n in range(2):
+        reply = board.post("/adv_virtual.cgi", SERVER | {"name": f"r{n}", "pubPort1": 2121 + n}).text
+        assert SAVED in reply
+    unchanged = Unchanged(board)
+    for value in values:
+        reply = board.post(url, fields | {name: value}).text
+        unchanged.check(reply, message, (name, value))

@@ -401,6 +401,18 @@ def test_the_wizard_saves_all_its_steps_at_the_end_and_restarts(web, name):
     assert {offset: record[offset:][: len(data)] for offset, data in changes.items()} == changes
 
 
+@pytest.mark.parametrize("wantype", ["99", "-1", "4", "8", "4294967297", "0abc", " 0", "-0", "+1", "0x1", ""])
+def test_the_wizard_takes_only_a_connection_type_that_it_offers(web, wantype):
+    """Read loosely, a type of no step went into the staged record, and the static step saved it:
+    the router then started with a WAN that no page shows."""
+    record = web.router.record()
+    assert web.post("wanIp", {"wantype": wantype}).status == 400
+    fields = (octets("wanip_", "198.51.100.7") | octets("wansm_", "255.255.255.0")
+              | octets("wangw_", "198.51.100.1") | octets("wandns_", "198.51.100.1"))
+    web.post("setStaticWizard", fields)
+    assert web.router.record()[CONNECTION_TYPE:][:4] == record[CONNECTION_TYPE:][:4]
+
+
 def test_a_form_whose_save_fails_leaves_the_switch_as_flash_holds_it(web):
     """These forms put what they store in force before they save; a save that flash refuses takes it
     out again, so that nothing unsaved forwards or admits traffic."""
@@ -954,3 +966,15 @@ def test_a_refused_virtual_server_save_leaves_the_gateways_as_they_were(web, pos
     web.board.sim("flash-fault")
     assert web.post("setNat", {}).status == 302
     assert web.router.record(ALG1 - 136, 40) == record[ALG1 - 136 :][:40]
+
+
+@pytest.mark.parametrize("form, fields, name, value", [
+    *[("setServerPort", SERVER_2, "ms", ms) for ms in ["1abc", " 0", "-0", "0x1", "+1"]],
+    *[("setEventLog", {"smt": "Apply", "ms": 1, "enable": 1}, "moduleId", module)
+      for module in ["4abc", " 4", "+4", "4.0"]],
+], ids=lambda value: str(value)[:16])
+def test_a_selector_is_the_plain_number_of_what_it_selects(web, form, fields, name, value):
+    """Read from its leading digits, it chose a session or a log that the owner never named."""
+    record = web.router.record()
+    assert web.post(form, fields | {name: value}).status == 400
+    web.expect_record(record, form)

@@ -14,9 +14,13 @@ std::optional<std::string_view> WebVar::posted(std::string_view name) const {
     return last->value;
 }
 
-int WebVar::postedNumber(std::string_view name, int absent) const {
+std::optional<int> WebVar::postedNumber(std::string_view name, NumberBounds bounds,
+                                        int absent) const {
     const auto value = posted(name);
-    return value ? leadingNumber(*value) : absent;
+    if (!value) return absent;
+    const auto number = qm7::postedNumber(*value, bounds.within(boundsOf(sizeof(int), true)));
+    if (!number) return std::nullopt;
+    return static_cast<int>(*number);
 }
 
 int get_key_value(const WebVar& request, std::string_view key) {

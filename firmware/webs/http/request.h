@@ -12,6 +12,7 @@
 #include "base/fd.h"
 #include "webs/http/decode.h"
 #include "webs/http/request_head.h"
+#include "webs/template/posted_number.h"
 
 namespace qm7 {
 
@@ -51,8 +52,11 @@ struct WebVar : RequestHead {
     std::optional<std::string_view> posted(std::string_view name) const;
     // The same, empty when the name was not posted.
     std::string_view postedText(std::string_view name) const { return posted(name).value_or(""); }
-    // The number that the value starts with (0 for none), or `absent` when it was not posted.
-    int postedNumber(std::string_view name, int absent = 0) const;
+    // The posted value as a number that `bounds` hold, in the one reading of every posted number
+    // (template/posted_number.h); `absent` when the name was not posted. Nothing when the value is
+    // no such number: a handler refuses the post then, rather than act on 0 or on leading digits.
+    std::optional<int> postedNumber(std::string_view name, NumberBounds bounds,
+                                    int absent = 0) const;
 };
 
 // The index of the first pair whose decoded name is `key` in any case, or -1.

@@ -10,7 +10,7 @@ Language activeLanguage = Language::English;
 }  // namespace
 
 Language languageOf(uint8_t stored) {
-    return stored < languageCount ? static_cast<Language>(stored) : Language::Spanish;
+    return stored < languageCount ? static_cast<Language>(stored) : Language::English;
 }
 
 const char* fileCodeOf(Language language) {

@@ -13,7 +13,8 @@ namespace qm7 {
 enum class Language : uint8_t { English, French, Portuguese, Spanish };
 inline constexpr size_t languageCount = 4;
 
-// The language of a stored byte. Every unknown value is Spanish.
+// The language of a stored byte. An unknown value, which old flash may hold and the start reports,
+// is the factory language, as the start takes it.
 Language languageOf(uint8_t stored);
 
 // "eng", "fr", "por" or "spa", as in the names of the script, help and button files.

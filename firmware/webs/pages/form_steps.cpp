@@ -38,11 +38,18 @@ bool IsUserLevel_Wizard(WebVar& request) {
 }
 
 bool changeLanguage(WebVar& request) {
-    if (request.postedNumber("chl") != 1) return false;
+    // The page holds -1 in "chl", and its script sets 1 for a change of language.
+    const auto asked = request.postedNumber("chl", {-1, 1});
+    if (asked && *asked != 1) return false;
+    const auto language = request.postedNumber("language", {0, pageLanguages - 1}, cfg.language);
+    if (!asked || !language) {
+        sendMessage(request, Msg::InvalidChoice);
+        return true;
+    }
     auto& stored = pRomeCfgParam->dhcpsCfgParam.language_type;
     // The LAN and DHCP pages copy the staged sub-record back whole.
     auto& staged = ramDhcpsCfgParam.language_type;
-    stored = staged = cfg.language = request.postedNumber("language", cfg.language);
+    stored = staged = cfg.language = static_cast<uint8_t>(*language);
     saveAndRestart(request);
     return true;
 }

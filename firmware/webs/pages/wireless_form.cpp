@@ -41,7 +41,7 @@ WirelessForm formOf(const WirelessSettings& settings) {
 }
 
 bool isPreview(const WebVar& request) {
-    return request.postedNumber("apply") == -1;
+    return request.postedNumber("apply", listRowBounds) == -1;
 }
 
 bool isLegalChannel(char code, int channel) {

@@ -33,13 +33,14 @@ void noteConnectionType(uint32_t type) {
 }
 
 bool sessionCheck(Request& request) {
-    if (static_cast<unsigned>(request.number("ms")) < wanSessions) return false;
+    if (request.number("ms", {0, wanSessions - 1})) return false;
     request.fail(Status::BadRequest, "There is no such WAN session");
     return true;
 }
 
+// sessionCheck took only the number of a session.
 unsigned postedSession(const Request& request) {
-    return request.number("ms") == 1 ? 1 : 0;
+    return request.number("ms", {0, wanSessions - 1}) == 1 ? 1 : 0;
 }
 
 unsigned firstEnabledSession() {

@@ -114,8 +114,12 @@ const VarEntry* firstTooWideNumber(const WebVar& request, VarTable vars) {
         const auto posted = request.posted(row.name);
         if (!posted) return false;
         // The handler reads a row that AutoSave does not store, and judges its value: it must be
-        // a number in the first place, not one read from its leading digits.
-        if (!row.has(VF_SAVE)) return !postedNumber(*posted, boundsOf(sizeof(int32_t), true));
+        // a number in the first place, not one read from its leading digits, and a switch is off
+        // or on.
+        if (!row.has(VF_SAVE)) {
+            const NumberBounds reading = boundsOf(sizeof(int32_t), true);
+            return !postedNumber(*posted, row.has(VF_SWITCH) ? switchBounds : reading);
+        }
         return !rowNumber(row, std::get<NumberField>(row.target), *posted);
     });
     return tooWide == vars.end() ? nullptr : &*tooWide;

@@ -23,6 +23,9 @@ struct NumberBounds {
 // A switch is off (0) or on (1), on every form.
 inline constexpr NumberBounds switchBounds{0, 1};
 
+// The row of a list that a post edits or deletes: -1 for none, or the number of a row.
+inline constexpr NumberBounds listRowBounds{-1, INT32_MAX};
+
 // The numbers of a field of `bytes` bytes in its own reading.
 constexpr NumberBounds boundsOf(size_t bytes, bool isSigned) {
     const unsigned bits = 8 * static_cast<unsigned>(bytes);

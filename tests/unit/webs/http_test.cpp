@@ -70,7 +70,7 @@ TEST(Form, TheLastPairOfANameCountsAndButtonsMatchLoosely) {
     EXPECT_EQ(request.posted("e"), "a=b");
     EXPECT_EQ(request.posted("stray"), std::nullopt);
     EXPECT_EQ(request.posted("IP"), std::nullopt);
-    EXPECT_EQ(request.postedNumber("editRow", -1), -1);
+    EXPECT_EQ(request.postedNumber("editRow", listRowBounds, -1), -1);
     EXPECT_EQ(get_key_value(request, "add_user"), 3);
     EXPECT_EQ(get_key_value(request, "add"), -1);
 
@@ -82,6 +82,22 @@ TEST(Form, TheLastPairOfANameCountsAndButtonsMatchLoosely) {
     }
     EXPECT_EQ(decodeForm(std::string_view("j=ok&n=a\0b", 10), 300), std::nullopt);
     EXPECT_EQ(decodeForm("a=1&b=2&c=3", 2)->size(), 2u);
+}
+
+// A number that a handler reads itself is read as the rows read theirs: a value that is no number
+// within the bounds is told apart from one that was not posted, never read as 0 or as its digits.
+TEST(Form, AHandlersNumberIsPlainDigitsWithinItsBounds) {
+    WebVar request;
+    for (const char* bad : {"1abc", " 1", "+1", "1.9", "-0", "0x1", "2", "-2", "4294967297"}) {
+        request.pairs = {{"n", bad}};
+        EXPECT_EQ(request.postedNumber("n", {-1, 1}, 7), std::nullopt) << bad;
+    }
+    for (auto [text, number] : {std::pair{"01", 1}, {"-1", -1}, {"", 0}, {"1", 1}}) {
+        request.pairs = {{"n", text}};
+        EXPECT_EQ(request.postedNumber("n", {-1, 1}, 7), number) << text;
+    }
+    request.pairs = {};
+    EXPECT_EQ(request.postedNumber("n", {-1, 1}, 7), 7);
 }
 
 TEST(RequestHead, ReadsTheLineAndTheKnownHeaders) {

@@ -77,7 +77,8 @@ const BadPost badPosts[] = {
     {"adv_dmz", "dmzEnable=1&dmzIP4=1", Msg::InvalidAddress},
     {"adv_dmz", "dmzEnable=1&dmzIP4=257", Msg::InvalidAddress},
     // Read from their leading digits, these would switch the host off or to another one.
-    {"adv_dmz", "dmzEnable=0x1&dmzIP4=5", Msg::NumberTooWide},
+    {"adv_dmz", "dmzEnable=0x1&dmzIP4=5", Msg::InvalidChoice},
+    {"adv_dmz", "dmzEnable=2&dmzIP4=5", Msg::InvalidChoice},
     {"adv_dmz", "dmzEnable=1&dmzIP4=5abc", Msg::NumberTooWide},
     {"tools_admin", remoteForm + "&port=70000", Msg::InvalidHttpPort},
     {"tools_admin", remoteForm + "&mask=255.255.255", Msg::InvalidRemoteAddress},
@@ -133,6 +134,47 @@ protected:
 
 TEST_F(RefusedPosts, BadValues) {
     for (const BadPost& bad : badPosts) expectNoTrace(bad);
+}
+
+// The numbers that handlers read themselves, to store or to decide: a spelling that is no plain
+// number, read as 0 or as its leading digits, would switch a mode, pick a row or wrap a window.
+TEST_F(RefusedPosts, ANumberThatAHandlerReadsIsPlainDigits) {
+    const char* spellings[] = {"1abc", "%201", "%2B1", "1.9",  "-0",
+                               "0x1",  "0abc", "%2B0", "%200", "4294967297"};
+    const BadPost fields[] = {
+        {"adv_filters", filterForm + weekdays + "&hour1=", Msg::InvalidScheduleTime},
+        {"adv_filters", filterForm + weekdays + "&min1=", Msg::InvalidScheduleTime},
+        {"adv_filters", filterForm + weekdays + "&am1=", Msg::InvalidScheduleTime},
+        {"adv_virtual", serverForm + weekdays + "&hour2=", Msg::InvalidScheduleTime},
+        {"adv_virtual", serverForm + weekdays + "&min2=", Msg::InvalidScheduleTime},
+        {"adv_firewall", firewallForm + weekdays + "&am2=", Msg::InvalidScheduleTime},
+        {"adv_firewall", firewallForm + "&editRow=", Msg::InvalidChoice},
+        {"adv_virtual", serverForm + "&delrow=", Msg::InvalidChoice},
+        {"adv_filters_mac", "macFilter=", Msg::InvalidChoice},
+        {"adv_filters_mac", macForm + "&editRow=", Msg::InvalidChoice},
+        {"adv_filters_mac", "macFilter=0&delrow=", Msg::InvalidChoice},
+        {"h_dhcp", "dhcpsvr=1&del_row=", Msg::InvalidChoice},
+        {"h_dhcp", "dhcpsvr=1&static_ip4=5&mac1=2&edit_row=", Msg::InvalidChoice},
+        {"adv_dmz", "dmzIP4=5&dmzEnable=", Msg::InvalidChoice},
+        {"tools_admin", remoteForm + "&port=", Msg::InvalidHttpPort},
+        {"st_log", "chl=1&language=", Msg::InvalidChoice},
+        {"adv_dmz", "language=1&chl=", Msg::InvalidChoice},
+        {"st_log", "clear=1&log_type=", Msg::InvalidChoice},
+    };
+    for (const BadPost& field : fields) {
+        for (const char* spelling : spellings) {
+            expectNoTrace({field.page, field.pairs + spelling, field.reason});
+        }
+    }
+    // Plain numbers that the page does not offer.
+    for (const char* beyond :
+         {"&hour1=12", "&hour1=13&am1=0", "&min1=60", "&min1=-30", "&am1=2", "&am1=-1"}) {
+        expectNoTrace({"adv_filters", filterForm + weekdays + beyond, Msg::InvalidScheduleTime});
+    }
+    for (const char* beyond :
+         {"chl=1&language=4", "chl=1&language=300", "chl=1&language=-254", "chl=2&language=1"}) {
+        expectNoTrace({"st_log", beyond, Msg::InvalidChoice});
+    }
 }
 
 // Every form, and every number and text that its page's variables store: a value cut to its field

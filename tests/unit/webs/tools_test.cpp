@@ -137,8 +137,14 @@ TEST_F(Tools, ALanguageChangeStoresNothingElseAndSpeaksAfterTheRestart) {
     post("tools_vct.cgi", "chl=1");
     EXPECT_EQ(record.dhcpsCfgParam.language_type, 1);
     EXPECT_EQ(post("tools_vct.cgi", "chl=-1&language=2"), "");
+    // Only -1, 0 or 1 and one of the four languages: refused, and the French stays.
+    for (const char* pairs : {"chl=2&language=2", "chl=1&language=7", "chl=1abc&language=-254"}) {
+        EXPECT_THAT(post("tools_vct.cgi", pairs),
+                    HasSubstr("Un champ contient une valeur que la page ne propose pas."));
+        EXPECT_EQ(record.dhcpsCfgParam.language_type, 1);
+    }
 
-    post("tools_misc_lang.cgi", "chl=1&language=7");
+    post("tools_misc_lang.cgi", "chl=1&language=3");
     restartServer();
     EXPECT_THAT(post("tools_ddns.cgi", ""), HasSubstr("Configuración guardada"));
 }

@@ -13,16 +13,17 @@ namespace {
 constexpr int lastHostOctet = 254;
 
 constexpr auto rows = withCommonRows(
-    row::s32("dmzEnable", cfg.dmzEnable), row::byte("dmzIP1", cfg.lan_ip.octets[0]),
+    row::s32("dmzEnable", cfg.dmzEnable, VF_SWITCH), row::byte("dmzIP1", cfg.lan_ip.octets[0]),
     row::byte("dmzIP2", cfg.lan_ip.octets[1]), row::byte("dmzIP3", cfg.lan_ip.octets[2]),
     row::byte("dmzIP4", cfg.dmz_ip.octets[3]), row::ipv4("lan_ip", cfg.lan_ip),
     row::ipv4("lan_mask", cfg.lan_mask));
 
 std::optional<DmzCfgParam> postedDmz(const WebVar& request) {
-    if (request.postedNumber("dmzEnable") == 0) return DmzCfgParam{};
-    const int octet = request.postedNumber("dmzIP4");
-    if (octet < 1 || octet > lastHostOctet) return std::nullopt;
-    const Ipv4 host = cfg.lan_ip.withLastOctet(octet);
+    // refusedCutValue took only 0 or 1 for the switch.
+    if (request.postedNumber("dmzEnable", switchBounds) == 0) return DmzCfgParam{};
+    const auto octet = request.postedNumber("dmzIP4", {1, lastHostOctet});
+    if (!octet) return std::nullopt;
+    const Ipv4 host = cfg.lan_ip.withLastOctet(*octet);
     if (!isForwardTarget(host)) return std::nullopt;
     return DmzCfgParam{.enable = 1, .dmzIp = host};
 }

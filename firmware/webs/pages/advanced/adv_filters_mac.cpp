@@ -83,7 +83,9 @@ bool installFilter(Mode mode) {
 }
 
 bool setsOnlyTheMode(const WebVar& request) {
-    return request.postedNumber("delrow", -1) < 0 && request.postedText("name").empty();
+    // A row number that is none goes on to editRules, which refuses it.
+    return request.postedNumber("delrow", listRowBounds, -1) == -1 &&
+           request.postedText("name").empty();
 }
 
 }  // namespace
@@ -92,9 +94,9 @@ constinit const VarTable adv_filters_mac_html_vars = rows;
 
 void adv_filters_mac_post(WebVar& request) {
     if (refusedOrLanguageChanged(request)) return;
-    const int posted = request.postedNumber("macFilter", currentMode());
-    if (posted < Off || posted > DenyListed) return sendMessage(request, Msg::InvalidChoice);
-    const auto mode = static_cast<Mode>(posted);
+    const auto posted = request.postedNumber("macFilter", {Off, DenyListed}, currentMode());
+    if (!posted) return sendMessage(request, Msg::InvalidChoice);
+    const auto mode = static_cast<Mode>(*posted);
     if (setsOnlyTheMode(request)) {
         // Allowing only the listed PCs while none is listed would let nobody in: say so rather
         // than store a filter that stays off.

@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "base/strings.h"
+#include "config/local_time.h"
 #include "webs/pages/advanced/rule_text.h"
 
 namespace qm7 {
 namespace {
-
-constexpr int minutesPerDay = 24 * 60;
 
 std::optional<Ipv4> readAddress(std::string_view text) {
     Ipv4 address{};
@@ -73,7 +72,7 @@ std::optional<Range<uint16_t>> check_day_time_to_midnight(PostedTime start, Post
 
 std::optional<Range<uint16_t>> check_day_time(PostedTime start, PostedTime end, bool scheduled) {
     const auto window = check_day_time_to_midnight(start, end, scheduled);
-    return window && window->first <= window->last ? window : std::nullopt;
+    return window && isDayWindow(window->first, window->last) ? window : std::nullopt;
 }
 
 }  // namespace qm7

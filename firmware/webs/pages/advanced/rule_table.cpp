@@ -23,9 +23,14 @@ void saveRules(WebVar& request, const RuleOutcome& outcome) {
 }
 
 std::optional<Range<uint16_t>> postedWindow(const WebVar& request, bool scheduled) {
-    const auto number = [&](std::string_view name) { return request.postedNumber(name); };
-    return check_day_time({number("hour1"), number("min1"), number("am1")},
-                          {number("hour2"), number("min2"), number("am2")}, scheduled);
+    // Only what the page offers: an hour of the half day, a minute of the hour, am or pm.
+    const auto hour = [&](std::string_view name) { return request.postedNumber(name, {0, 11}); };
+    const auto minute = [&](std::string_view name) { return request.postedNumber(name, {0, 59}); };
+    const auto half = [&](std::string_view name) { return request.postedNumber(name, {0, 1}); };
+    const auto h1 = hour("hour1"), m1 = minute("min1"), a1 = half("am1");
+    const auto h2 = hour("hour2"), m2 = minute("min2"), a2 = half("am2");
+    if (!h1 || !m1 || !a1 || !h2 || !m2 || !a2) return std::nullopt;
+    return check_day_time({*h1, *m1, *a1}, {*h2, *m2, *a2}, scheduled);
 }
 
 }  // namespace qm7

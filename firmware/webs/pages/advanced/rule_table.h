@@ -74,8 +74,12 @@ struct ListControls {
 template <typename Row>
 std::optional<RuleEdit<Row>> editRules(const WebVar& request, RuleTable<Row> table,
                                        RuleReader<Row> readRule, ListControls controls = {}) {
-    const int toDelete = request.postedNumber(controls.deleteRow, -1);
-    const int toReplace = request.postedNumber(controls.editRow, -1);
+    // A row number is -1 for none or the number of a row; anything else names no row, and read as
+    // none it would turn the post into an add.
+    const auto deleted = request.postedNumber(controls.deleteRow, listRowBounds, -1);
+    const auto replaced = request.postedNumber(controls.editRow, listRowBounds, -1);
+    if (!deleted || !replaced) return refuseRule(Msg::InvalidChoice);
+    const int toDelete = *deleted, toReplace = *replaced;
     Row* slot = table.at(toDelete >= 0 ? toDelete : toReplace);
     if (toDelete >= 0 || toReplace >= 0) {
         if (const Refusal refusal = checkEntryName(request, slot)) return refuseRule(*refusal);

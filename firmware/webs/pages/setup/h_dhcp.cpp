@@ -116,8 +116,8 @@ std::optional<Reservation> readReservation(const WebVar&, const Reservation*) {
 // keeps the rest of the form as it was stored; one with no reservation address changes no
 // reservation.
 bool readForm(const WebVar& request) {
-    if (request.postedNumber(reservationControls.deleteRow, -1) == -1) {
-        if (request.postedNumber("dhcpsvr") == 0) {
+    if (request.postedNumber(reservationControls.deleteRow, listRowBounds, -1) == -1) {
+        if (request.postedNumber("dhcpsvr", switchBounds) == 0) {
             cfg.dhcpsvr = 0;
             return true;
         }

@@ -101,7 +101,9 @@ void st_log_post(WebVar& request) {
     if (changeLanguage(request)) return;
     if (get_key_value(request, "clear") < 0) {
         turnPage(request);
-    } else if (const MappedLog ring = map_log_buffer(moduleOf(request.postedNumber("log_type")))) {
+    } else if (const auto type = request.postedNumber("log_type", {0, 3}); !type) {
+        return sendMessage(request, Msg::InvalidChoice);
+    } else if (const MappedLog ring = map_log_buffer(moduleOf(*type))) {
         ring->clear();
     }
     SendReloadHtml(request, "st_log.html");

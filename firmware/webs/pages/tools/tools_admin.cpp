@@ -30,8 +30,9 @@ Refusal checkRemoteManagement(const WebVar& request) {
     for (std::string_view name : {"ip", "mask"}) {
         if (!Ipv4::parse(request.postedText(name))) return Msg::InvalidRemoteAddress;
     }
-    const int port = request.postedNumber("port", cfg.remote_port);
-    if (port < 1 || port > UINT16_MAX) return Msg::InvalidHttpPort;
+    if (!request.postedNumber("port", {1, UINT16_MAX}, cfg.remote_port)) {
+        return Msg::InvalidHttpPort;
+    }
     return std::nullopt;
 }
 

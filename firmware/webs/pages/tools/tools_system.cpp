@@ -1,5 +1,8 @@
 // The firmware and system pages: uploading firmware or settings, and the factory settings.
+#include <algorithm>
+
 #include "config/lan_rules.h"
+#include "config/local_time.h"
 #include "webs/pages/common_rows.h"
 #include "webs/pages/dial_account.h"
 #include "webs/pages/form_steps.h"
@@ -44,6 +47,24 @@ Refusal checkSettingsFile(RomeCfgParam& uploaded) {
     // No page sets a static route, so a route that the router cannot use makes the file unusable.
     for (const RoutingCfgParam& route : uploaded.routingCfgParam) {
         if (routeFault(uploaded, route) != RouteFault::None) return Msg::InvalidAddress;
+    }
+    if (!isPageLanguage(server.language_type)) return Msg::InvalidChoice;
+    for (const auto& session : uploaded.aclCfgParam) {
+        if (!std::ranges::all_of(session, isPageSchedule<AclCfgParam>)) {
+            return Msg::InvalidScheduleTime;
+        }
+    }
+    for (const auto& session : uploaded.serverpCfgParam) {
+        if (!std::ranges::all_of(session, isPageSchedule<ServerpCfgParam>)) {
+            return Msg::InvalidScheduleTime;
+        }
+        const auto offered = [](const ServerpCfgParam& server) {
+            return server.protocol <= PROTOCOL_BOTH && switchBounds.holds(server.enable);
+        };
+        if (!std::ranges::all_of(session, offered)) return Msg::InvalidChoice;
+    }
+    for (const DmzCfgParam& dmz : uploaded.dmzCfgParam) {
+        if (!switchBounds.holds(uint32_t{dmz.enable})) return Msg::InvalidChoice;
     }
     for (const MgmtCfgParam& account : uploaded.mgmtCfgParam) {
         if (!isLoginName(account.name)) return Msg::InvalidAccountName;

@@ -41,10 +41,10 @@ constinit const VarTable wizard3_htm_vars = typeRows;
 
 void wizard3_post(WebVar& request) {
     if (!beginWizardStep(request)) return;
-    const int type = request.postedNumber("ConnType");
-    if (pageOf(type).empty()) return;
-    wizardTmp.conn_type = type;
-    SendReloadHtml(request, pageOf(type));
+    const auto type = request.postedNumber("ConnType", {0, INT32_MAX});
+    if (!type || pageOf(*type).empty()) return;
+    wizardTmp.conn_type = *type;
+    SendReloadHtml(request, pageOf(*type));
 }
 
 void wizard4_post(WebVar& request) {

@@ -112,7 +112,8 @@ int asp_eventLog(Request& request, const Arguments&) {
 
 void asp_setEventLog(Request& request) {
     const unsigned session = postedSession(request);
-    const uint32_t module = request.number("moduleId");
+    const auto posted = request.number("moduleId", {0, INT32_MAX});
+    const uint32_t module = posted ? static_cast<uint32_t>(*posted) : UINT32_MAX;
     const auto* type = std::ranges::find(logTypes, module, &LogType::module);
     if (type == std::end(logTypes)) return request.fail(Status::BadRequest, "There is no such log");
 

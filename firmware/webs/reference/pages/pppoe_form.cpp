@@ -16,9 +16,10 @@ namespace qm7::reference {
 namespace {
 
 std::optional<unsigned> announceSession(const Request& request, const char* action) {
-    const auto session = static_cast<unsigned>(request.number("sessionID"));
-    std::printf("%s: %d\n", action, static_cast<int>(session));
-    return session < wanSessions ? std::optional(session) : std::nullopt;
+    const auto session = request.number("sessionID", {0, wanSessions - 1});
+    std::printf("%s: %d\n", action, session.value_or(-1));
+    if (!session) return std::nullopt;
+    return static_cast<unsigned>(*session);
 }
 
 // "p" or "p1-p2", each a plain port number; nothing for any other text.
@@ -90,9 +91,9 @@ std::optional<bool> storePostedSession(const Request& request, uint32_t type, un
 
 // The posted default session, unless it names none that is enabled.
 std::optional<unsigned> postedDefaultSession(const Request& request) {
-    const auto posted = static_cast<unsigned>(request.number("default_session"));
-    if (posted >= wanSessions || pppoeRow(posted).enable != 1) return std::nullopt;
-    return posted;
+    const auto posted = request.number("default_session", {0, wanSessions - 1});
+    if (!posted || pppoeRow(*posted).enable != 1) return std::nullopt;
+    return static_cast<unsigned>(*posted);
 }
 
 void tearDown(unsigned session) {

@@ -87,9 +87,16 @@ std::optional<bool> stageDhcpPool(const Request& request, DhcpsCfgParam& server)
 
 void asp_wanIp(Request& request) {
     const IfCfgParam& staged = ramWanCfgParam;
-    const uint32_t type = request.number("wantype");
-    ramWanCfgParam.connType = static_cast<ConnType>(type);
+    // Only a connection type that the wizard offers: its last steps, or the static step below. A
+    // choice left out is none, not the static type.
+    const auto posted = request.number("wantype", {0, INT32_MAX});
+    const bool chosen = !request.text("wantype").empty() && posted;
+    const auto type = chosen ? static_cast<uint32_t>(*posted) : UINT32_MAX;
     const auto* step = std::ranges::find(lastSteps, type, &Option::value);
+    if (type != CONNTYPE_STATIC && step == std::end(lastSteps)) {
+        return request.fail(Status::BadRequest, "There is no such connection type");
+    }
+    ramWanCfgParam.connType = static_cast<ConnType>(type);
     if (step != std::end(lastSteps)) return request.redirect(step->label);
 
     // The static step shows the record's addresses.

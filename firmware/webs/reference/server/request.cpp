@@ -31,7 +31,11 @@ std::string_view Request::text(std::string_view name) const {
 }
 
 int Request::number(std::string_view name) const {
-    return wire.postedNumber(name);
+    return leadingNumber(wire.postedText(name));
+}
+
+std::optional<int> Request::number(std::string_view name, NumberBounds bounds) const {
+    return wire.postedNumber(name, bounds);
 }
 
 void Request::write(const char* markup) {

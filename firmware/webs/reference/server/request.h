@@ -22,9 +22,13 @@ class Request {
 public:
     explicit Request(WebVar& connection) : wire(connection) {}
 
-    // A variable of the query or the posted form; empty, or 0, when it is absent.
+    // A variable of the query or the posted form; empty when it is absent.
     std::string_view text(std::string_view name) const;
+    // The same as a loosely read number, 0 when it is absent; for a box that is on when not 0.
     int number(std::string_view name) const;
+    // The same as a number that `bounds` hold, 0 when it is absent; nothing when it is no such
+    // number, which the form refuses whole.
+    std::optional<int> number(std::string_view name, NumberBounds bounds) const;
 
     // These append to the page. Outside text goes through writeEscaped.
     void write(const char* markup);
