@@ -30,17 +30,6 @@ constexpr MimeType mimeTypes[] = {
 constexpr std::string_view unknownType =
     "application/octet-stream Content-transfer-encoding: binary";
 
-const char* reasonFor(HttpError error) {
-    switch (error) {
-        case HttpError::BadRequest: return "Bad Request";
-        case HttpError::Unauthorized: return "Unauthorized";
-        case HttpError::NotFound: return "Not Found";
-        case HttpError::RequestTimeout: return "Request Timeout";
-        case HttpError::NotImplemented: return "Not Implemented";
-    }
-    return "";
-}
-
 void addHeader(std::string& head, std::string_view label, std::string_view value) {
     if (!value.empty()) head.append(label).append(value).append("\r\n");
 }

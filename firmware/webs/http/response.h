@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "webs/http/request.h"
+#include "webs/http/status.h"
 
 namespace qm7 {
 
@@ -18,13 +19,8 @@ void send_headers(WebVar& request, int status, std::string_view reason,
 // Sends `resp_buf` and the body, and ends the connection.
 void send_response(WebVar& request, std::string_view body = {});
 
-enum class HttpError {
-    BadRequest = 400,
-    Unauthorized = 401,
-    NotFound = 404,
-    RequestTimeout = 408,
-    NotImplemented = 501,
-};
+// The server's own error answers.
+using HttpError = HttpStatus;
 
 void send_error(WebVar& request, HttpError error, std::string_view extraHeader = {});
 

@@ -9,22 +9,6 @@
 #include "webs/http/response.h"
 
 namespace qm7::reference {
-namespace {
-
-const char* reasonFor(Status status) {
-    switch (status) {
-        case Status::Ok: return "OK";
-        case Status::Found: return "Found";
-        case Status::BadRequest: return "Bad Request";
-        case Status::Unauthorized: return "Unauthorized";
-        case Status::NotFound: return "Not Found";
-        case Status::TooLarge: return "Request Entity Too Large";
-        case Status::Failed: return "Internal Server Error";
-    }
-    return "";
-}
-
-}  // namespace
 
 std::string_view Request::text(std::string_view name) const {
     return wire.postedText(name);

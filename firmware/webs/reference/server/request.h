@@ -5,18 +5,11 @@
 #include <string_view>
 
 #include "webs/http/request.h"
+#include "webs/http/status.h"
 
 namespace qm7::reference {
 
-enum class Status {
-    Ok = 200,
-    Found = 302,
-    BadRequest = 400,
-    Unauthorized = 401,
-    NotFound = 404,
-    TooLarge = 413,
-    Failed = 500,
-};
+using Status = HttpStatus;
 
 class Request {
 public:
